@@ -1,0 +1,14 @@
+#include "Cli.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace tovrin::cli {
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (std::find(args.begin(), args.end(), "--dump") != args.end())
+        return dumpMain(args, out, err);
+    return convertMain(args, out, err);
+}
+
+}  // namespace tovrin::cli

@@ -1,0 +1,118 @@
+#include "ByteSink.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ImageIOError.h"
+
+namespace tovrin {
+
+void ByteSink::write(const void* data, size_t size) {
+    if (failed_ || size == 0) return;
+    if (!doWrite(data, size)) {
+        failed_ = true;
+        return;
+    }
+    position_ += size;
+}
+
+void ByteSink::putLE16(uint16_t v) {
+    const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    write(b, 2);
+}
+
+void ByteSink::putLE32(uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    write(b, 4);
+}
+
+void ByteSink::putBE16(uint16_t v) {
+    const uint8_t b[2] = {uint8_t(v >> 8), uint8_t(v)};
+    write(b, 2);
+}
+
+void ByteSink::putBE32(uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    write(b, 4);
+}
+
+void ByteSink::patch(uint64_t offset, const void* data, size_t size) {
+    if (failed_) return;
+    if (offset + size > position_ || !doPatch(offset, data, size)) failed_ = true;
+}
+
+void ByteSink::patchLE16(uint64_t offset, uint16_t v) {
+    const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    patch(offset, b, 2);
+}
+
+void ByteSink::patchLE32(uint64_t offset, uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    patch(offset, b, 4);
+}
+
+bool MemorySink::doWrite(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+    return true;
+}
+
+bool MemorySink::doPatch(uint64_t offset, const void* data, size_t size) {
+    std::memcpy(bytes.data() + offset, data, size);
+    return true;
+}
+
+bool FileSink::doWrite(const void* data, size_t size) {
+    return f_ && std::fwrite(data, 1, size, f_) == size;
+}
+
+bool FileSink::doPatch(uint64_t offset, const void* data, size_t size) {
+    if (!f_) return false;
+    const long back = std::ftell(f_);
+    if (back < 0 || std::fseek(f_, long(offset), SEEK_SET) != 0) return false;
+    const bool ok = std::fwrite(data, 1, size, f_) == size;
+    return std::fseek(f_, back, SEEK_SET) == 0 && ok;
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
+    std::string pattern = target + ".tmp-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = mkstemp(buf.data());
+    if (fd < 0) throw CannotCreateFile(target);
+    tempName_ = buf.data();
+    f_ = fdopen(fd, "wb");
+    if (!f_) {
+        ::close(fd);
+        std::remove(tempName_.c_str());
+        throw CannotCreateFile(target);
+    }
+    // Keep the permissions a newly created file would get.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    sink_ = FileSink(f_);
+}
+
+SafeFileWriter::~SafeFileWriter() {
+    if (f_) std::fclose(f_);
+    if (!committed_) std::remove(tempName_.c_str());
+}
+
+void SafeFileWriter::commit() {
+    bool ok = !sink_.failed();
+    if (f_) {
+        ok = std::fflush(f_) == 0 && ok;
+        ok = std::fclose(f_) == 0 && ok;
+        f_ = nullptr;
+    }
+    if (!ok) throw ImageIOError("Cannot write file " + target_ + " (disk full or write error)");
+    if (std::rename(tempName_.c_str(), target_.c_str()) != 0)
+        throw ImageIOError("Cannot create file " + target_ + ": " + std::strerror(errno));
+    committed_ = true;
+}
+
+}  // namespace tovrin

@@ -1,0 +1,34 @@
+#pragma once
+// Colour reduction shared by every palette writer.
+
+#include <cstdint>
+#include <vector>
+
+#include "Bitmap.h"
+
+namespace tovrin {
+
+// A bitmap reduced to a palette: one index byte per pixel, rows top first.
+struct ReducedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> palette;
+    std::vector<uint8_t> indices;  // width * height
+
+    uint8_t at(int x, int y) const { return indices[size_t(y) * size_t(width) + size_t(x)]; }
+    // Index of the palette entry nearest to c.
+    int nearest(Rgb c) const;
+};
+
+// Reduces a bitmap (24-bit or 1-bit) to at most maxColors colours (2..256):
+// median cut below 128 colours, NeuQuant from 128 up; every pixel mapped to its
+// nearest entry. An image that has no more than maxColors distinct colours keeps
+// exactly its colours. The palette then holds exactly those colours and no more.
+ReducedImage ReduceColors(const Bitmap& bmp, int maxColors);
+
+// Reduction to 1 bit: exact for an image with exactly two colours (index 0 the
+// darker, palette darker first), otherwise the 8x8 Bayer dither to black (0) and
+// white (1). A 1-bit bitmap is taken as it is with its two colours.
+ReducedImage ReduceTo1Bit(const Bitmap& bmp);
+
+}  // namespace tovrin

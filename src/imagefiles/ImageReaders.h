@@ -1,0 +1,18 @@
+#pragma once
+// Raster readers for viewing: the format is found from the content first,
+// then from the extension.
+
+#include <string>
+
+#include "Bitmap.h"
+#include "IOParams.h"
+#include "ImageIO.h"
+
+namespace tovrin {
+
+// Reads a raster file. Returns a 24-bit bitmap (1-bit for bilevel files) and sets
+// params' Width, Height, DpiX, DpiY, FileType and FileName. Throws ImageIOError
+// naming the file on any failure; never crashes on corrupt input.
+Bitmap ReadImageFile(const std::string& path, TIOParamsVals& params, const ProgressFn& progress);
+
+}  // namespace tovrin

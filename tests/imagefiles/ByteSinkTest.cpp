@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ByteSink.h"
+#include "ImageIO.h"
+#include "ImageIOError.h"
+
+using namespace tovrin;
+namespace fs = std::filesystem;
+
+namespace {
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(ByteSink, LittleEndianHelpersAndPatch) {
+    MemorySink s;
+    s.putLE16(0x0102);
+    s.putLE32(0x03040506);
+    s.patchLE16(0, 0xA0B0);
+    EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0xB0, 0xA0, 0x06, 0x05, 0x04, 0x03}));
+    EXPECT_EQ(s.position(), 6u);
+    s.patchLE32(4, 1);  // past the end: refused
+    EXPECT_TRUE(s.failed());
+}
+
+TEST(SafeFileWriter, ReplacesTargetOnlyOnCommit) {
+    const fs::path dir = fs::temp_directory_path() / "tovrin_safefile_test";
+    fs::create_directories(dir);
+    const fs::path target = dir / "out.bin";
+    { std::ofstream(target) << "old"; }
+    {
+        SafeFileWriter w(target.string());
+        w.sink().putString("new");
+        // no commit: the old file stays
+    }
+    EXPECT_EQ(readAll(target), "old");
+    {
+        SafeFileWriter w(target.string());
+        w.sink().putString("new");
+        w.commit();
+    }
+    EXPECT_EQ(readAll(target), "new");
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 1u) << "temporary files left behind";
+    fs::remove_all(dir);
+}
+
+TEST(SafeFileWriter, UnwritableFolderIsReported) {
+    EXPECT_THROW(SafeFileWriter("/nonexistent-folder/x.png"), ImageIOError);
+}
+
+TEST(ImageIO, ExtensionsAreComparedInLowerCase) {
+    EXPECT_EQ(LowerExtension("plan.JPG"), ".jpg");
+    EXPECT_EQ(LowerExtension("dir.d/plan"), "");
+    EXPECT_EQ(LowerExtension("a.tar.GZ"), ".gz");
+}
+
+TEST(ImageIO, UnknownExtensionWritesNothingAndAborts) {
+    const fs::path target = fs::temp_directory_path() / "tovrin_plan.xyz";
+    fs::remove(target);
+    Bitmap b(4, 4, PixelFormat::Bgr24);
+    TImageIO io;
+    io.AttachBitmap(&b);
+    io.SaveToFile(target.string());
+    EXPECT_TRUE(io.Aborting);
+    EXPECT_FALSE(fs::exists(target));
+}
