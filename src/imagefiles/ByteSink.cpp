@@ -78,7 +78,11 @@ bool FileSink::doPatch(uint64_t offset, const void* data, size_t size) {
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
-    std::string pattern = target + ".tmp-XXXXXX";
+    // A short hidden name in the target's folder: the rename stays on one file
+    // system, and a target name near the length limit still leaves room for it.
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string pattern = folder + ".tovrin-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const int fd = mkstemp(buf.data());
@@ -106,6 +110,8 @@ void SafeFileWriter::commit() {
     bool ok = !sink_.failed();
     if (f_) {
         ok = std::fflush(f_) == 0 && ok;
+        // On disk before the rename, so a crash cannot leave an empty target.
+        ok = ::fsync(fileno(f_)) == 0 && ok;
         ok = std::fclose(f_) == 0 && ok;
         f_ = nullptr;
     }

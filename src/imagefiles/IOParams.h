@@ -2,6 +2,7 @@
 // The image output parameters that the writers read and the readers fill,
 // and the little-endian parameters file that keeps them between batch runs.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ struct IptcRecord {
 class TIOParamsVals {
 public:
     static constexpr int32_t kFileVersion = 5;
+    // The parameters file is a few hundred bytes; anything this large is not one,
+    // and refusing it keeps a stray multi-gigabyte file from being read into memory.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+    // Caps on the lists (markers, IPTC records, comment lines): each entry costs far
+    // more memory than its bytes in the file, so the byte check alone is not enough.
+    static constexpr int32_t kMaxListEntries = 65536;
 
     TIOParamsVals() { SetDefaultParams(); }
 
@@ -61,6 +68,9 @@ public:
     // Reads a parameters file of version 0..5 (higher is read as 5). On a failed open
     // throws ImageIOError("Cannot open file %s") and leaves the set unchanged; a
     // truncated or malformed file throws ImageIOError and also leaves it unchanged.
+    // A file that ends between two fields is accepted: the fields it holds are read
+    // and the later ones keep their values. A file that ends inside a field (part
+    // of a number, a text, the colour map or a list) is refused.
     void LoadFromFile(const std::string& name);
     // The same on bytes in memory (what the two above use).
     std::vector<uint8_t> SaveToBytes() const;
@@ -126,7 +136,7 @@ public:
     Rgb PNG_Background{0, 0, 0};                       // 54
     TIOPNGFilter PNG_Filter = ioPNG_FILTER_NONE;       // 55
     int32_t PNG_Compression = 5;                       // 56, 0..9
-    int32_t Unnamed57[2] = {0, 0};                     // 57 (v3+); the TGA x and y origin
+    int32_t Unnamed57[2] = {0, 0};                     // 57 (v3+)
 
     bool TGA_Compressed = true;                        // 58 (v3+)
     std::string TGA_Descriptor;                        // 59 (v3+) image ID

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "ByteSink.h"
+#include "GifCoder.h"
 #include "ImageIOError.h"
 #include "ImageReaders.h"
 #include "Writers.h"
@@ -12,8 +13,6 @@
 namespace tovrin {
 
 namespace {
-
-std::atomic<bool> gGifEncoderInstalled{false};
 
 using WriterFn = void (*)(ByteSink&, const Bitmap&, TIOParamsVals&, const ProgressFn&);
 
@@ -33,7 +32,7 @@ WriterFn WriterForExtension(const std::string& ext) {
     };
     for (const Entry& e : table)
         if (ext == e.ext) {
-            if (e.fn == WriteGifStream && !gGifEncoderInstalled) return nullptr;
+            if (e.fn == WriteGifStream && !TImageIO::GifEncoderInstalled()) return nullptr;
             return e.fn;
         }
     return nullptr;
@@ -51,8 +50,8 @@ std::string LowerExtension(const std::string& name) {
     return ext;
 }
 
-void TImageIO::InstallGifEncoder() { gGifEncoderInstalled = true; }
-bool TImageIO::GifEncoderInstalled() { return gGifEncoderInstalled; }
+void TImageIO::InstallGifEncoder() { DefGIF_LZWCOMPFUNC = GIFNONLZWCompress; }
+bool TImageIO::GifEncoderInstalled() { return DefGIF_LZWCOMPFUNC != nullptr; }
 
 void TImageIO::SaveToFile(const std::string& name) {
     Aborting = false;
@@ -61,6 +60,12 @@ void TImageIO::SaveToFile(const std::string& name) {
         Aborting = true;
         return;
     }
+    // No format stores a picture without pixels (JPEG and PNG forbid it), so
+    // refuse it here, before a file is created.
+    if (bitmap_->empty())
+        throw ImageIOError("Cannot write file " + name + ": the picture is empty");
+    // Bitmap holds only the two depths every writer takes (24-bit and 1-bit),
+    // so no conversion to 24 bits is needed here.
     SafeFileWriter file(name);
     writer(file.sink(), *bitmap_, Params, OnProgress);
     if (file.sink().failed()) {

@@ -2,6 +2,7 @@
 // The image input/output component: saves the attached bitmap by extension and
 // loads raster files into it, with the parameter set the writers and readers share.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,23 @@ namespace tovrin {
 
 // Percentages 0..100 while a reader or writer works.
 using ProgressFn = std::function<void(int percent)>;
+
+// Turns "step i of n" into percentages, calling the callback only when the
+// percentage changes (a writer reports per row; the callback may repaint).
+class PercentProgress {
+public:
+    PercentProgress(const ProgressFn& fn, int64_t steps) : fn_(fn), steps_(steps > 0 ? steps : 1) {}
+    void step(int64_t done) {
+        if (!fn_) return;
+        const int pct = int(done * 100 / steps_);
+        if (pct != last_) fn_(last_ = pct);
+    }
+
+private:
+    const ProgressFn& fn_;
+    int64_t steps_;
+    int last_ = -1;
+};
 
 class TImageIO {
 public:
