@@ -1,0 +1,44 @@
+#pragma once
+// What every painter reads while one drawing is painted: the drawing database,
+// the settings, the window and scale, and the block-reference index.
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Drawing.h"
+#include "Mapping.h"
+#include "ProgramSettings.h"
+#include "ViewTransform.h"
+
+namespace tovrin::render {
+
+class PaintContext {
+public:
+    PaintContext(const dxf::Drawing& drawing, const ProgramSettings& settings, const PaintFrame& frame);
+    PaintContext(const PaintContext&) = delete;
+    PaintContext& operator=(const PaintContext&) = delete;
+
+    const dxf::Drawing& drawing;
+    const ProgramSettings& settings;
+    PaintFrame frame;
+
+    // The inserts naming `blockName`, in insert-list order. Built once per paint,
+    // so a record of a block costs one lookup instead of a scan of every insert.
+    const std::vector<const dxf::Insert*>& InsertsOf(std::string_view blockName) const;
+
+private:
+    std::unordered_map<std::string_view, std::vector<const dxf::Insert*>> inserts_;
+};
+
+// A record whose owner is exactly this name belongs to the drawing itself.
+inline bool IsTopLevel(const dxf::DxfString& ownerBlock) { return ownerBlock == "NOBLOCK"; }
+
+// Calls draw(insert) once for every insert of the block, in list order; none when
+// no insert names it.
+template <class Draw>
+void ForEachReference(const PaintContext& ctx, std::string_view blockName, Draw&& draw) {
+    for (const dxf::Insert* ins : ctx.InsertsOf(blockName)) draw(*ins);
+}
+
+}  // namespace tovrin::render

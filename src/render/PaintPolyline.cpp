@@ -1,0 +1,80 @@
+// Light-weight polylines and polylines, and the vertex walk hatches share.
+#include <cmath>
+
+#include "Mapping.h"
+#include "Palette.h"
+#include "Painters.h"
+
+namespace tovrin::render {
+
+namespace {
+
+// |bulge| below this is a straight segment. 0.0001 has no exact float, so no
+// stored bulge equals it.
+constexpr double kStraightBulge = 0.0001;
+
+}  // namespace
+
+void TraceVertices(Canvas& canvas, const PaintContext& ctx, const dxf::DynamicArray<dxf::MyPoint>& vertices,
+                   const dxf::Insert* insert) {
+    const dxf::MyPoint* v = vertices.begin();
+    const int n = vertices.count();
+    if (n < 1) return;
+    const PaintFrame& f = ctx.frame;
+    auto map = [&](const dxf::MyPoint& p) {
+        return insert ? MapInsertPoint(f, *insert, p.x, p.y) : MapPoint(f, p.x, p.y);
+    };
+    const DevicePoint first = map(v[0]);
+    canvas.moveTo(first);
+    canvas.lineTo(first);
+    for (int i = 0; i + 1 < n; ++i) {
+        const dxf::MyPoint& a = v[i];
+        const dxf::MyPoint& b = v[i + 1];
+        if (std::fabs(double(a.bulge)) < kStraightBulge) {
+            canvas.lineTo(map(b));
+            continue;
+        }
+        if (insert) {
+            const BezierPath path = BuildArcPath('b', a.x, -double(a.y), b.x, -double(b.y), a.bulge);
+            const DevicePath px = InsertPathToPixels(f, path, *insert);
+            canvas.polyBezierTo(px.points.data(), px.count());
+        } else {
+            const float ua = float(double(a.x) - f.WindowMinX), va = float(double(f.WindowMaxY) - a.y);
+            const float ub = float(double(b.x) - f.WindowMinX), vb = float(double(f.WindowMaxY) - b.y);
+            const BezierPath path = BuildArcPath('b', ua, va, ub, vb, a.bulge);
+            const DevicePath px = PathToPixels(f, path);
+            canvas.polyBezierTo(px.points.data(), px.count());
+        }
+    }
+}
+
+void PaintPolyline(Canvas& canvas, const PaintContext& ctx, int color, const dxf::DxfString& layer,
+                   const dxf::DxfString& linetype, float width,
+                   const dxf::DynamicArray<dxf::MyPoint>& vertices, const dxf::DxfString& ownerBlock) {
+    if (vertices.empty()) return;  // a POLYLINE without VERTEX entities has nothing to draw
+    SetupPen(ctx, color, layer.view(), linetype.view(), canvas);
+    Pen pen = canvas.pen();
+    // Pen widths beyond this only cost time: the pen would cover any bitmap.
+    constexpr int64_t kMaxPenWidth = 1 << 16;
+    int64_t w = RoundHalfAway(double(width) * ctx.frame.ScaleX);
+    pen.width = int(w < 0 ? 0 : (w > kMaxPenWidth ? kMaxPenWidth : w));
+    canvas.setPen(pen);
+    if (IsTopLevel(ownerBlock)) {
+        TraceVertices(canvas, ctx, vertices, nullptr);
+        return;
+    }
+    ForEachReference(ctx, ownerBlock.view(),
+                     [&](const dxf::Insert& ins) { TraceVertices(canvas, ctx, vertices, &ins); });
+}
+
+void PaintLwpolys(Canvas& canvas, const PaintContext& ctx) {
+    for (const dxf::Lwpoly& r : ctx.drawing.LwpolyList)
+        PaintPolyline(canvas, ctx, r.color, r.layer, r.linetype, r.width, r.vertices, r.ownerBlock);
+}
+
+void PaintPolylines(Canvas& canvas, const PaintContext& ctx) {
+    for (const dxf::MPolyline& r : ctx.drawing.PolylineList)
+        PaintPolyline(canvas, ctx, r.color, r.layer, r.linetype, r.width, r.vertices, r.ownerBlock);
+}
+
+}  // namespace tovrin::render

@@ -1,0 +1,345 @@
+#include "RasterCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DeviceMath.h"
+
+namespace tovrin::render {
+
+namespace {
+
+using i128 = __int128;
+
+i128 FloorDiv(i128 a, i128 b) {  // b > 0
+    i128 q = a / b;
+    if ((a % b) != 0 && a < 0) --q;
+    return q;
+}
+
+i128 CeilDiv(i128 a, i128 b) {  // b > 0
+    i128 q = a / b;
+    if ((a % b) != 0 && a > 0) ++q;
+    return q;
+}
+
+// Cosmetic pen patterns in pixels, on and off alternating, starting with on.
+struct DashPattern {
+    int length = 0;
+    bool on[24] = {};
+};
+
+DashPattern MakePattern(std::initializer_list<int> runs) {
+    DashPattern p;
+    bool draw = true;
+    for (int run : runs) {
+        for (int i = 0; i < run; ++i) p.on[p.length++] = draw;
+        draw = !draw;
+    }
+    return p;
+}
+
+const DashPattern* PatternFor(PenStyle style) {
+    static const DashPattern dash = MakePattern({18, 6});
+    static const DashPattern dot = MakePattern({3, 3});
+    static const DashPattern dashDot = MakePattern({9, 6, 3, 6});
+    static const DashPattern dashDotDot = MakePattern({9, 3, 3, 3, 3, 3});
+    switch (style) {
+        case PenStyle::Dash: return &dash;
+        case PenStyle::Dot: return &dot;
+        case PenStyle::DashDot: return &dashDot;
+        case PenStyle::DashDotDot: return &dashDotDot;
+        default: return nullptr;
+    }
+}
+
+PathPoint ToPath(DevicePoint p) { return {double(p.x), double(p.y)}; }
+
+double DistanceToSegment(PathPoint p, PathPoint a, PathPoint b) {
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+}  // namespace
+
+RasterCanvas::RasterCanvas(Bitmap& bitmap) : bitmap_(bitmap) {
+    if (bitmap.format() != PixelFormat::Bgr24 && !bitmap.empty())
+        throw BitmapError("the raster canvas draws only into 24-bit bitmaps");
+}
+
+void RasterCanvas::setPen(const Pen& pen) {
+    pen_ = pen;
+    dashPhase_ = 0;
+}
+
+void RasterCanvas::setFont(const LogFont& font) {
+    font_ = font;
+    if (font_.faceName.size() > LogFont::kMaxFaceName) font_.faceName.resize(LogFont::kMaxFaceName);
+}
+
+void RasterCanvas::moveTo(DevicePoint p) {
+    pos_ = ClampDevice(p);
+    dashPhase_ = 0;
+    if (recording_) path_.push_back(PathFigure{ToPath(pos_)});
+}
+
+void RasterCanvas::lineTo(DevicePoint p) {
+    p = ClampDevice(p);
+    if (recording_) {
+        if (path_.empty()) path_.push_back(PathFigure{ToPath(pos_)});
+        path_.back().push_back(ToPath(p));
+    } else {
+        strokeTo(ToPath(pos_), ToPath(p));
+    }
+    pos_ = p;
+}
+
+void RasterCanvas::polyBezierTo(const DevicePoint* points, int count) {
+    if (!points || count < 3) return;
+    if (recording_ && path_.empty()) path_.push_back(PathFigure{ToPath(pos_)});
+    PathPoint prev = ToPath(pos_);
+    auto emit = [&](PathPoint q) {
+        if (recording_) path_.back().push_back(q);
+        else strokeTo(prev, q);
+        prev = q;
+    };
+    for (int i = 0; i + 2 < count; i += 3) {
+        DevicePoint c1 = ClampDevice(points[i]), c2 = ClampDevice(points[i + 1]),
+                    e = ClampDevice(points[i + 2]);
+        flattenCubic(ToPath(pos_), ToPath(c1), ToPath(c2), ToPath(e), 0, emit);
+        pos_ = e;
+        prev = ToPath(e);
+    }
+}
+
+template <class Emit>
+void RasterCanvas::flattenCubic(PathPoint p0, PathPoint p1, PathPoint p2, PathPoint p3, int depth,
+                                Emit& emit) const {
+    double minX = std::min({p0.x, p1.x, p2.x, p3.x}), maxX = std::max({p0.x, p1.x, p2.x, p3.x});
+    double minY = std::min({p0.y, p1.y, p2.y, p3.y}), maxY = std::max({p0.y, p1.y, p2.y, p3.y});
+    // The curve stays inside its control polygon: a piece whose polygon misses the
+    // bitmap is replaced by its chord, which misses it too.
+    if (boxOutside(minX, minY, maxX, maxY) || depth >= kMaxCurveDepth ||
+        std::max(DistanceToSegment(p1, p0, p3), DistanceToSegment(p2, p0, p3)) <= kFlatness) {
+        emit(p3);
+        return;
+    }
+    auto mid = [](PathPoint a, PathPoint b) { return PathPoint{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; };
+    PathPoint p01 = mid(p0, p1), p12 = mid(p1, p2), p23 = mid(p2, p3);
+    PathPoint p012 = mid(p01, p12), p123 = mid(p12, p23);
+    PathPoint m = mid(p012, p123);
+    flattenCubic(p0, p01, p012, m, depth + 1, emit);
+    flattenCubic(m, p123, p23, p3, depth + 1, emit);
+}
+
+template <class Emit>
+void RasterCanvas::flattenEllipseArc(double cx, double cy, double rx, double ry, double t0, double t1,
+                                     int depth, Emit& emit) const {
+    PathPoint a{cx + rx * std::cos(t0), cy - ry * std::sin(t0)};
+    PathPoint b{cx + rx * std::cos(t1), cy - ry * std::sin(t1)};
+    // The arc strays from its chord by at most the larger radius times the
+    // sagitta of the unit circle's arc.
+    double sag = std::max(rx, ry) * (1 - std::cos((t1 - t0) * 0.5));
+    if (sag <= kFlatness || depth >= kMaxCurveDepth ||
+        boxOutside(std::min(a.x, b.x) - sag, std::min(a.y, b.y) - sag, std::max(a.x, b.x) + sag,
+                   std::max(a.y, b.y) + sag)) {
+        emit(b);
+        return;
+    }
+    double tm = (t0 + t1) * 0.5;
+    flattenEllipseArc(cx, cy, rx, ry, t0, tm, depth + 1, emit);
+    flattenEllipseArc(cx, cy, rx, ry, tm, t1, depth + 1, emit);
+}
+
+void RasterCanvas::ellipse(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    DevicePoint lt = ClampDevice({left, top}), rb = ClampDevice({right, bottom});
+    int64_t l = std::min(lt.x, rb.x), r = std::max(lt.x, rb.x);
+    int64_t t = std::min(lt.y, rb.y), b = std::max(lt.y, rb.y);
+    if (r <= l || b <= t) return;
+    // The box's right and bottom edges lie outside the figure.
+    const double cx = (double(l) + double(r) - 1) * 0.5, cy = (double(t) + double(b) - 1) * 0.5;
+    const double rx = (double(r) - double(l) - 1) * 0.5, ry = (double(b) - double(t) - 1) * 0.5;
+    const double pi = 3.14159265358979323846;
+
+    PathFigure figure{PathPoint{cx + rx, cy}};
+    auto collect = [&](PathPoint q) { figure.push_back(q); };
+    for (int k = 0; k < 4; ++k) flattenEllipseArc(cx, cy, rx, ry, k * pi / 2, (k + 1) * pi / 2, 0, collect);
+    figure.back() = figure.front();  // closes exactly
+
+    if (recording_) {
+        path_.push_back(std::move(figure));
+        return;
+    }
+    if (brush_.style != BrushStyle::Clear) fillFigures({figure});
+    dashPhase_ = 0;
+    for (size_t i = 1; i < figure.size(); ++i) strokeTo(figure[i - 1], figure[i]);
+}
+
+void RasterCanvas::fillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, Rgb color) {
+    int64_t l = std::max<int64_t>(std::min(left, right), 0);
+    int64_t r = std::min<int64_t>(std::max(left, right), width());
+    int64_t t = std::max<int64_t>(std::min(top, bottom), 0);
+    int64_t b = std::min<int64_t>(std::max(top, bottom), height());
+    for (int64_t y = t; y < b; ++y) plotSpan(y, l, r - 1, color);
+}
+
+void RasterCanvas::beginPath() {
+    recording_ = true;
+    path_.clear();
+}
+
+void RasterCanvas::endPath() { recording_ = false; }
+
+void RasterCanvas::fillPath() {
+    recording_ = false;
+    fillFigures(path_);
+    path_.clear();
+}
+
+bool RasterCanvas::boxOutside(double minX, double minY, double maxX, double maxY) const {
+    const double reach = std::max(1.0, pen_.width * 0.5 + 1.0);
+    return maxX < -reach || maxY < -reach || minX > width() - 1 + reach || minY > height() - 1 + reach;
+}
+
+void RasterCanvas::plotSpan(int64_t y, int64_t x0, int64_t x1, Rgb c) {
+    if (y < 0 || y >= height()) return;
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, width() - 1);
+    uint8_t* p = bitmap_.row(int(y)) + x0 * 3;
+    for (int64_t x = x0; x <= x1; ++x, p += 3) {
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
+    }
+}
+
+void RasterCanvas::strokeTo(PathPoint from, PathPoint to) {
+    if (pen_.width > 1) {
+        if (from.x != to.x || from.y != to.y) strokeWide(from, to);
+    } else {
+        strokeThin({RoundDevice(from.x), RoundDevice(from.y)}, {RoundDevice(to.x), RoundDevice(to.y)});
+    }
+}
+
+// Bresenham's line, end pixel left out. Pixel i (0 <= i < n) of a line whose
+// major axis advances n pixels sits at minor offset floor((2·i·dMinor + dMajor) /
+// (2·dMajor)); that closed form lets the clipped part start at any i, so a line
+// reaching far outside the bitmap costs only its visible pixels.
+void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const int64_t n = std::max(adx, ady);
+    if (n == 0) return;
+    const DashPattern* pattern = PatternFor(pen_.style);
+    const int phase = dashPhase_;
+    if (pattern) dashPhase_ = int((phase + n) % pattern->length);
+    if (bitmap_.empty()) return;
+
+    const bool xMajor = adx >= ady;
+    const int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
+    const int64_t dMajor = n, dMinor = xMajor ? ady : adx;
+    const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const int64_t majorLimit = xMajor ? width() : height();
+    const int64_t minorLimit = xMajor ? height() : width();
+
+    i128 lo = 0, hi = n - 1;
+    if (sMajor > 0) {
+        lo = std::max<i128>(lo, -major0);
+        hi = std::min<i128>(hi, majorLimit - 1 - major0);
+    } else {
+        lo = std::max<i128>(lo, major0 - (majorLimit - 1));
+        hi = std::min<i128>(hi, major0);
+    }
+    const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
+    const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
+    if (dMinor == 0) {
+        if (mLo > 0 || mHi < 0) return;
+    } else {
+        lo = std::max<i128>(lo, CeilDiv(2 * i128(dMajor) * mLo - dMajor, 2 * i128(dMinor)));
+        hi = std::min<i128>(hi, FloorDiv(2 * i128(dMajor) * (mHi + 1) - dMajor - 1, 2 * i128(dMinor)));
+    }
+    if (lo > hi) return;
+
+    const i128 num = 2 * lo * dMinor + dMajor;
+    int64_t m = int64_t(num / (2 * i128(dMajor)));
+    int64_t rem = int64_t(num % (2 * i128(dMajor)));
+    const int64_t twoMajor = 2 * dMajor, twoMinor = 2 * dMinor;
+    const Rgb c = pen_.color;
+    const int len = pattern ? pattern->length : 1;
+    int slot = pattern ? int((phase + lo) % len) : 0;
+    for (int64_t i = int64_t(lo); i <= int64_t(hi); ++i) {
+        if (!pattern || pattern->on[slot]) {
+            int64_t maj = major0 + sMajor * i, mi = minor0 + sMinor * m;
+            int64_t x = xMajor ? maj : mi, y = xMajor ? mi : maj;
+            uint8_t* p = bitmap_.row(int(y)) + x * 3;
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+        }
+        if (pattern && ++slot == len) slot = 0;
+        rem += twoMinor;
+        if (rem >= twoMajor) {
+            rem -= twoMajor;
+            ++m;
+        }
+    }
+}
+
+// A wide pen covers every pixel centre within half the width of the segment:
+// a rectangle with a half disc at each end, so consecutive segments meet in round
+// joins. Even widths are shifted by half a pixel so that a horizontal or vertical
+// line covers exactly `width` rows or columns.
+void RasterCanvas::strokeWide(PathPoint a, PathPoint b) {
+    const double r = pen_.width * 0.5;
+    const double shift = pen_.width % 2 == 0 ? -0.5 : 0.0;
+    a.x += shift;
+    a.y += shift;
+    b.x += shift;
+    b.y += shift;
+    const double minX = std::min(a.x, b.x) - r, maxX = std::max(a.x, b.x) + r;
+    const double minY = std::min(a.y, b.y) - r, maxY = std::max(a.y, b.y) + r;
+    if (maxX < 0 || maxY < 0 || minX > width() - 1 || minY > height() - 1) return;
+
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    const double nx = -(b.y - a.y) / len * r, ny = (b.x - a.x) / len * r;
+    const PathPoint corner[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny},
+                                 {a.x - nx, a.y - ny}};
+    const int64_t y0 = std::max<int64_t>(0, int64_t(std::ceil(minY)));
+    const int64_t y1 = std::min<int64_t>(height() - 1, int64_t(std::floor(maxY)));
+    for (int64_t y = y0; y <= y1; ++y) {
+        const double fy = double(y);
+        double lo = INFINITY, hi = -INFINITY;
+        for (const PathPoint& c : {a, b}) {
+            double d = fy - c.y, q = r * r - d * d;
+            if (q >= 0) {
+                double s = std::sqrt(q);
+                lo = std::min(lo, c.x - s);
+                hi = std::max(hi, c.x + s);
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            const PathPoint& p = corner[k];
+            const PathPoint& q = corner[(k + 1) % 4];
+            if ((p.y <= fy && fy <= q.y) || (q.y <= fy && fy <= p.y)) {
+                if (p.y == q.y) {
+                    lo = std::min({lo, p.x, q.x});
+                    hi = std::max({hi, p.x, q.x});
+                } else {
+                    double x = p.x + (fy - p.y) * (q.x - p.x) / (q.y - p.y);
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            }
+        }
+        if (lo > hi) continue;
+        double xl = std::max(std::ceil(lo), 0.0), xr = std::min(std::floor(hi), double(width() - 1));
+        if (xl <= xr) plotSpan(y, int64_t(xl), int64_t(xr), pen_.color);
+    }
+}
+
+}  // namespace tovrin::render

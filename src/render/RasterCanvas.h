@@ -1,0 +1,94 @@
+#pragma once
+// The canvas that draws into a 24-bit bitmap: Bresenham lines, cosmetic dash
+// patterns, round wide pens, flattened curves, and clipping to the bitmap.
+
+#include <vector>
+
+#include "Canvas.h"
+
+namespace tovrin::render {
+
+// A point of a recorded path, in device pixels.
+struct PathPoint {
+    double x = 0;
+    double y = 0;
+};
+using PathFigure = std::vector<PathPoint>;
+
+class RasterCanvas final : public Canvas {
+public:
+    // The bitmap must be 24-bit (Bgr24); it must outlive the canvas.
+    explicit RasterCanvas(Bitmap& bitmap);
+
+    // Curves are flattened until no chord strays further than this from the curve.
+    static constexpr double kFlatness = 0.25;
+    // Subdivision depth cap: 2^40 pieces would already be finer than any curve
+    // whose points stay inside the 64-bit coordinate range we clamp to.
+    static constexpr int kMaxCurveDepth = 40;
+
+    int width() const override { return bitmap_.width(); }
+    int height() const override { return bitmap_.height(); }
+
+    void setPen(const Pen& pen) override;
+    const Pen& pen() const override { return pen_; }
+    void setBrush(const Brush& brush) override { brush_ = brush; }
+    const Brush& brush() const override { return brush_; }
+
+    void moveTo(DevicePoint p) override;
+    void lineTo(DevicePoint p) override;
+    DevicePoint currentPosition() const override { return pos_; }
+    void polyBezierTo(const DevicePoint* points, int count) override;
+    void ellipse(int64_t left, int64_t top, int64_t right, int64_t bottom) override;
+    void fillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, Rgb color) override;
+
+    void beginPath() override;
+    void endPath() override;
+    void fillPath() override;
+
+    void setFont(const LogFont& font) override;
+    void setTextColor(Rgb color) override { textColor_ = color; }
+    void setTextAlign(unsigned flags) override { textAlign_ = flags; }
+    void textOut(DevicePoint p, std::string_view text) override;
+
+    const LogFont& font() const { return font_; }
+    Rgb textColor() const { return textColor_; }
+    unsigned textAlign() const { return textAlign_; }
+    // The path recorded since beginPath (figures in order; each starts at its
+    // first point). Empty after fillPath.
+    const std::vector<PathFigure>& recordedPath() const { return path_; }
+    bool pathOpen() const { return recording_; }
+
+private:
+    // Strokes a polyline given by its points with the current pen; the first point
+    // is where drawing starts. `continueDash` keeps the pattern phase.
+    void strokeThin(DevicePoint a, DevicePoint b);
+    void strokeWide(PathPoint a, PathPoint b);
+    void strokeTo(PathPoint from, PathPoint to);
+    // Flattens one cubic, calling emit for every chord end point after p0.
+    template <class Emit>
+    void flattenCubic(PathPoint p0, PathPoint p1, PathPoint p2, PathPoint p3, int depth, Emit& emit) const;
+    template <class Emit>
+    void flattenEllipseArc(double cx, double cy, double rx, double ry, double t0, double t1, int depth,
+                           Emit& emit) const;
+    // True when a box (device pixels, inclusive) misses the bitmap by more than the
+    // pen reaches.
+    bool boxOutside(double minX, double minY, double maxX, double maxY) const;
+    void plotSpan(int64_t y, int64_t x0, int64_t x1, Rgb c);
+    // Fills figures with the brush; RasterCanvasFill.cpp.
+    void fillFigures(const std::vector<PathFigure>& figures);
+
+    Bitmap& bitmap_;
+    Pen pen_;
+    Brush brush_;
+    LogFont font_;
+    Rgb textColor_{0, 0, 0};
+    unsigned textAlign_ = 0;
+    DevicePoint pos_;
+    // Position in the dash pattern, in pixels; runs on from one connected segment
+    // to the next and restarts at every move.
+    int dashPhase_ = 0;
+    bool recording_ = false;
+    std::vector<PathFigure> path_;
+};
+
+}  // namespace tovrin::render

@@ -1,0 +1,47 @@
+#pragma once
+// Turns the drawing database into the picture: chooses the window and scale,
+// sizes and clears the bitmap, and paints every list in the fixed order.
+
+#include <stdexcept>
+
+#include "Bitmap.h"
+#include "Drawing.h"
+#include "ProgramSettings.h"
+#include "ViewTransform.h"
+
+namespace tovrin::render {
+
+// A render that cannot be done (no usable output size); the message says why.
+class RenderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Pictures beyond these are refused before anything is allocated: no display or
+// writer we use handles more than 32767 pixels a side, and 2^28 pixels (768 MB at
+// 24 bits) is far beyond any drawing worth rendering.
+inline constexpr int64_t kMaxRenderSide = 32767;
+inline constexpr int64_t kMaxRenderPixels = int64_t(1) << 28;
+
+// The rendering state that lives from one render to the next.
+struct RenderState {
+    DrawingWindow window;
+    ViewTransform view;
+    int ZoomPercent = 100;
+};
+
+// Renders `drawing` into `bitmap` (resized, 24-bit). `viewWidth`/`viewHeight`
+// is the size of the image view, used by size mode 0, which also stores it in
+// the settings' target size. Throws RenderError when the target size is not
+// positive or the picture would be too large; the bitmap is then unchanged.
+void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, RenderState& state,
+                   Bitmap& bitmap, int viewWidth, int viewHeight);
+
+// Chooses the window (extents mode, fall-backs, degenerate sizes widened) and
+// adds the 3 % margin when `addMargin`. Exposed for tests and printing.
+DrawingWindow ChooseWindow(const dxf::DrawingExtents& extents, int extentsMode, bool addMargin);
+
+// Copies `source` onto the whole of `target`, stretched (RenderRaster.cpp).
+void StretchSourceImage(const Bitmap& source, Bitmap& target);
+
+}  // namespace tovrin::render
