@@ -2,6 +2,8 @@
 // Raster readers for viewing: the format is found from the content first,
 // then from the extension.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "Bitmap.h"
@@ -14,5 +16,10 @@ namespace tovrin {
 // params' Width, Height, DpiX, DpiY, FileType and FileName. Throws ImageIOError
 // naming the file on any failure; never crashes on corrupt input.
 Bitmap ReadImageFile(const std::string& path, TIOParamsVals& params, const ProgressFn& progress);
+
+// The same on a file's bytes already in memory; `name` gives the extension and
+// names the file in messages. The parameter set is changed only on success.
+Bitmap ReadImageMemory(const uint8_t* data, size_t size, const std::string& name,
+                       TIOParamsVals& params, const ProgressFn& progress);
 
 }  // namespace tovrin
