@@ -16,19 +16,27 @@ struct ReducedImage {
     std::vector<uint8_t> indices;  // width * height
 
     uint8_t at(int x, int y) const { return indices[size_t(y) * size_t(width) + size_t(x)]; }
-    // Index of the palette entry nearest to c.
+    // Index of the palette entry nearest to c (squared RGB distance; the lowest
+    // index among equally near entries), the same rule the pixels were mapped by.
+    // 0 for an empty palette.
     int nearest(Rgb c) const;
 };
 
-// Reduces a bitmap (24-bit or 1-bit) to at most maxColors colours (2..256):
-// median cut below 128 colours, NeuQuant from 128 up; every pixel mapped to its
-// nearest entry. An image that has no more than maxColors distinct colours keeps
-// exactly its colours. The palette then holds exactly those colours and no more.
+// Reduces a bitmap (24-bit or 1-bit) to at most maxColors colours (2..256, a
+// value outside is clamped): median cut below 128 colours, NeuQuant from 128 up;
+// every pixel mapped to its nearest entry. An image that has no more than
+// maxColors distinct colours keeps exactly its colours. The palette then holds
+// exactly those colours and no more. The palette may be smaller than maxColors
+// (writers with fixed-size tables pad it); its entries are distinct and ordered
+// darkest first by the grey value (21*r + 71*g + 7*b) / 100, equal greys by
+// red, then green, then blue.
 ReducedImage ReduceColors(const Bitmap& bmp, int maxColors);
 
 // Reduction to 1 bit: exact for an image with exactly two colours (index 0 the
 // darker, palette darker first), otherwise the 8x8 Bayer dither to black (0) and
-// white (1). A 1-bit bitmap is taken as it is with its two colours.
+// white (1): bit 1 where ((21*r + 71*g + 7*b) / 100) / 4 exceeds the matrix
+// element at row x mod 8, column y mod 8. A 1-bit bitmap is taken as it is with
+// its two colours (index = bit). The palette always has two entries.
 ReducedImage ReduceTo1Bit(const Bitmap& bmp);
 
 }  // namespace tovrin
