@@ -49,10 +49,23 @@ public:
     // Conversions of GroupValue. Throw LoadError (Conversion) with the platform's
     // messages "'%s' is not a valid floating point value" / "... integer value".
     float Float() const;
+    // A coordinate: the value minus a base point component, stored in single precision.
+    float Coord(float base) const;
+    // The value with the full precision of the conversion (finite).
+    double Number() const;
     int Int() const;
+    // Rounds to single precision; a value beyond its range fails like a
+    // conversion of the current value.
+    float ToSingle(double v) const;
     // A shared copy of GroupValue; repeated names share one copy.
     DxfString Text();
     DxfString Intern(std::string_view s);
+
+    // The vertex count to allocate for an announced count: never negative, never
+    // more than the pairs left in the file could fill, and all announced counts of
+    // one load together never more than the file's pairs, so a hostile count
+    // cannot exhaust memory. Honest files never reach either limit.
+    int VertexAllowance(int announced);
 
     bool CodeIs(std::string_view code) const { return GroupCode == code; }
 
@@ -61,6 +74,19 @@ public:
     [[noreturn]] void Fail(LoadErrorKind kind, const std::string& message) const;
 
     const std::string& fileName() const { return fileName_; }
+
+    // Names what is being read for the end-of-file report: the pair just read
+    // (an entity, a block or a header variable) and its line.
+    void Enter(std::string_view what);
+    std::string_view context() const { return context_; }
+    int32_t contextLine() const { return contextLine_; }
+    void SetContext(std::string_view what, int32_t line) {
+        context_ = what;
+        contextLine_ = line;
+    }
+
+    // The decimal separator numbers are read with ('.' or ',').
+    char separator = '.';
 
     // Interned constants.
     DxfString kLayerZero, kByLayer, kNoBlock, kStandard, kAnsi31, kEmpty;
@@ -76,6 +102,9 @@ private:
     // parser can step back without a table of every line.
     size_t history_[kHistory] = {};
     std::unordered_map<std::string_view, DxfString> pool_;
+    int64_t vertexBudget_ = 0;
+    std::string_view context_;
+    int32_t contextLine_ = 0;
 };
 
 // Line count of a text split at "\n" (a last line without "\n" counts).
