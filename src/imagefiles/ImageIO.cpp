@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <new>
 
 #include "ByteSink.h"
 #include "GifCoder.h"
@@ -67,7 +68,14 @@ void TImageIO::SaveToFile(const std::string& name) {
     // Bitmap holds only the two depths every writer takes (24-bit and 1-bit),
     // so no conversion to 24 bits is needed here.
     SafeFileWriter file(name);
-    writer(file.sink(), *bitmap_, Params, OnProgress);
+    try {
+        writer(file.sink(), *bitmap_, Params, OnProgress);
+    } catch (const std::bad_alloc&) {
+        throw ImageIOError("Cannot write file " + name + ": out of memory");
+    } catch (const std::exception& e) {
+        // Writers see only a sink; the name is added here.
+        throw ImageIOError("Cannot write file " + name + ": " + e.what());
+    }
     if (file.sink().failed()) {
         Aborting = true;
         throw ImageIOError("Cannot write file " + name + " (disk full or write error)");
