@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "ByteSink.h"
 #include "ImageIO.h"
+#include "ImageIOError.h"
 #include "PackBits.h"
 #include "TiffTestUtil.h"
 #include "Writers.h"
@@ -310,4 +312,288 @@ TEST(TiffWriter, CieLabReferenceColours) {
     EXPECT_EQ(LE32(bytes, white->value), 3127u);
     EXPECT_EQ(LE32(bytes, white->value + 4), 10000u);
     EXPECT_EQ(LE32(bytes, white->value + 8), 3290u);
+}
+
+// The default set: uncompressed 24-bit RGB, one strip, resolution in inches, in
+// the file order header, bits per sample, strip, rationals, directory.
+TEST(TiffWriter, DefaultSetLayout) {
+    const Bitmap bmp = MakeColour(13, 1);
+    TIOParamsVals p;
+    p.DpiX = 96;
+    p.DpiY = 72;
+    const auto bytes = Write(bmp, p);
+    ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("II*\0", 4));
+    const Directory dir(bytes);
+    EXPECT_EQ(dir.offset % 2, 0u);
+    for (size_t i = 1; i < dir.entries.size(); ++i) EXPECT_LT(dir.entries[i - 1].tag, dir.entries[i].tag);
+    std::vector<uint16_t> tags;
+    for (const DirEntry& e : dir.entries) tags.push_back(e.tag);
+    EXPECT_EQ(tags, (std::vector<uint16_t>{256, 257, 258, 259, 262, 273, 277, 278, 279, 282, 283, 286, 287, 296}));
+    EXPECT_EQ(dir.value(256), 13u);
+    EXPECT_EQ(dir.value(257), 5u);
+    EXPECT_EQ(dir.value(259), 1u);
+    EXPECT_EQ(dir.value(262), 2u);
+    EXPECT_EQ(dir.value(277), 3u);
+    EXPECT_EQ(dir.value(278), 5u);
+    EXPECT_EQ(dir.value(296), 2u);
+    const DirEntry* bits = dir.find(258);
+    ASSERT_EQ(bits->count, 3u);
+    EXPECT_EQ(bits->value, 8u);  // right after the header
+    EXPECT_EQ(LE16(bytes, 8), 8);
+    EXPECT_EQ(LE16(bytes, 10), 8);
+    EXPECT_EQ(LE16(bytes, 12), 8);
+    EXPECT_EQ(dir.find(273)->count, 1u);
+    EXPECT_EQ(dir.value(273), 14u);
+    EXPECT_EQ(dir.value(279), 13u * 5 * 3);
+    const uint32_t stripEnd = 14 + 13 * 5 * 3;
+    EXPECT_EQ(dir.value(282), stripEnd);
+    EXPECT_EQ(LE32(bytes, stripEnd), 96u);
+    EXPECT_EQ(LE32(bytes, stripEnd + 4), 1u);
+    EXPECT_EQ(LE32(bytes, dir.value(283)), 72u);
+    EXPECT_EQ(dir.value(286), stripEnd + 16);
+    EXPECT_EQ(dir.value(287), stripEnd + 24);
+    EXPECT_EQ(LE32(bytes, dir.offset + 2 + 12 * dir.entries.size()), 0u);  // no next directory
+    EXPECT_EQ(bytes.size(), dir.offset + 2 + 12 * dir.entries.size() + 4);
+}
+
+// What the set asks for against what is written.
+TEST(TiffWriter, CompressionAndPhotometricChoice) {
+    Bitmap drawing(40, 30, PixelFormat::Bgr24);
+    drawing.fill(Rgb{255, 255, 255});
+    for (int x = 0; x < 40; ++x) drawing.setPixel(x, 10, Rgb{200, 0, 0});
+    for (int y = 0; y < 30; ++y) drawing.setPixel(7, y, Rgb{0, 0, 255});
+    struct Case {
+        const char* what;
+        int bits, samples;
+        TIOTIFFCompression compression;
+        TIOTIFFPhotometInterpret photometric;
+        uint32_t writtenCompression, writtenPhotometric, writtenSamples;
+    } const cases[] = {
+        {"LZW: no encoder, uncompressed", 8, 3, ioTIFF_LZW, ioTIFF_RGB, 1, 2, 3},
+        {"G4 at 16M", 8, 3, ioTIFF_G4FAX, ioTIFF_RGB, 1, 2, 3},
+        {"G4 at B/W", 1, 1, ioTIFF_G4FAX, ioTIFF_RGB, 4, 0, 1},
+        {"G3 2-D at B/W, CMYK asked", 1, 1, ioTIFF_G3FAX2D, ioTIFF_CMYK, 3, 0, 1},
+        {"MH at 256 colours", 8, 1, ioTIFF_CCITT1D, ioTIFF_RGB, 1, 2, 3},
+        {"PackBits at B/W", 1, 1, ioTIFF_PACKBITS, ioTIFF_WHITEISZERO, 32773, 1, 1},
+        {"JPEG", 8, 3, ioTIFF_JPEG, ioTIFF_RGB, 1, 2, 3},
+        {"old JPEG, CMYK", 8, 3, ioTIFF_OLDJPEG, ioTIFF_CMYK, 1, 5, 4},
+        {"16 colours, YCbCr asked", 4, 1, ioTIFF_PACKBITS, ioTIFF_YCBCR, 32773, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TIOParamsVals p;
+        p.BitsPerSample = c.bits;
+        p.SamplesPerPixel = c.samples;
+        p.TIFF_Compression = c.compression;
+        p.TIFF_PhotometInterpret = c.photometric;
+        const auto bytes = Write(drawing, p);
+        const Directory dir(bytes);
+        EXPECT_EQ(dir.value(259), c.writtenCompression);
+        EXPECT_EQ(dir.value(262), c.writtenPhotometric);
+        EXPECT_EQ(dir.value(277), c.writtenSamples);
+        EXPECT_EQ(dir.find(317), nullptr);  // never a predictor
+        const auto d = tifftest::Read(bytes, true);
+        ASSERT_TRUE(d.ok);
+        EXPECT_TRUE(tifftest::Messages().empty()) << tifftest::Messages().front();
+        if (c.writtenSamples == 1) {
+            // Three colours: dithered, so only the white background is checked.
+            EXPECT_EQ(d.rgba[0] & 0xFFFFFF, 0xFFFFFFu);
+        }
+    }
+}
+
+TEST(TiffWriter, TwoColourDrawingAtBlackAndWhiteIsExact) {
+    Bitmap drawing(37, 9, PixelFormat::Bgr24);
+    drawing.fill(Rgb{250, 250, 250});
+    for (int x = 3; x < 30; ++x) drawing.setPixel(x, 4, Rgb{0, 0, 80});
+    for (const auto c : {ioTIFF_UNCOMPRESSED, ioTIFF_G4FAX, ioTIFF_PACKBITS}) {
+        TIOParamsVals p = BilevelParams(c);
+        const auto d = tifftest::Read(Write(drawing, p), true);
+        ASSERT_TRUE(d.ok);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const bool dark = y == 4 && x >= 3 && x < 30;
+                ASSERT_EQ(d.rgba[size_t(y) * 37 + x] & 0xFFFFFF, dark ? 0u : 0xFFFFFFu) << x << "," << y;
+            }
+    }
+}
+
+// A 1-bit bitmap whose palette lists the lighter colour first keeps its look.
+TEST(TiffWriter, BilevelBitmapWithLightColourFirst) {
+    Bitmap bmp(10, 2, PixelFormat::Mono1);
+    bmp.monoPalette = {Rgb{255, 255, 255}, Rgb{0, 0, 0}};
+    bmp.setBit(2, 0, true);  // black
+    for (const auto c : {ioTIFF_UNCOMPRESSED, ioTIFF_G4FAX}) {
+        TIOParamsVals p = BilevelParams(c);
+        const auto d = tifftest::Read(Write(bmp, p), true);
+        ASSERT_TRUE(d.ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 10; ++x)
+                EXPECT_EQ(d.rgba[size_t(y) * 10 + x] & 0xFFFFFF, bmp.bit(x, y) ? 0u : 0xFFFFFFu);
+    }
+    // At 24 bits the same bitmap is widened with its colours.
+    TIOParamsVals p;
+    const auto d = tifftest::Read(Write(bmp, p));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.rows[0][6], 0);
+    EXPECT_EQ(d.rows[0][0], 255);
+}
+
+// Up to 4 bytes (3 characters and the 0) live in the entry; longer texts are
+// written out of line, the names before the strip, the page name after it.
+TEST(TiffWriter, DocumentFields) {
+    const Bitmap bmp = MakeColour(7, 3);
+    TIOParamsVals p;
+    p.TIFF_DocumentName = "abc";
+    auto bytes = Write(bmp, p);
+    const DirEntry* name = Directory(bytes).find(269);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->type, 2);
+    EXPECT_EQ(name->count, 4u);
+    EXPECT_EQ(name->value, 0x00636261u);
+
+    p.TIFF_DocumentName = "Plan";
+    p.TIFF_ImageDescription = "Ground floor";
+    p.TIFF_PageName = "Sheet 2";
+    p.TIFF_XPos = 3;
+    p.TIFF_YPos = 5;
+    p.TIFF_PageNumber = 2;
+    p.TIFF_PageCount = 7;
+    p.DpiX = p.DpiY = 300;
+    bytes = Write(bmp, p);
+    const Directory dir(bytes);
+    const uint32_t strip = dir.value(273);
+    name = dir.find(269);
+    EXPECT_EQ(name->count, 5u);
+    EXPECT_LT(name->value, strip);
+    EXPECT_EQ(std::string(bytes.begin() + name->value, bytes.begin() + name->value + 5), std::string("Plan\0", 5));
+    EXPECT_LT(dir.value(270), strip);
+    EXPECT_GT(dir.value(285), strip);
+    EXPECT_EQ(dir.find(297)->count, 2u);
+    EXPECT_EQ(dir.value(297), 2u | 7u << 16);
+    EXPECT_EQ(LE32(bytes, dir.value(286)), 30000u);
+    EXPECT_EQ(LE32(bytes, dir.value(286) + 4), 10000u);
+
+    // And what a reader makes of them.
+    tifftest::MemFile mem{&bytes};
+    TIFF* tif = TIFFClientOpen("m", "rm", &mem, tifftest::ReadProc, tifftest::WriteProc, tifftest::SeekProc,
+                               tifftest::CloseProc, tifftest::SizeProc, tifftest::MapProc, tifftest::UnmapProc);
+    ASSERT_NE(tif, nullptr);
+    char* text = nullptr;
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_DOCUMENTNAME, &text));
+    EXPECT_STREQ(text, "Plan");
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &text));
+    EXPECT_STREQ(text, "Ground floor");
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_PAGENAME, &text));
+    EXPECT_STREQ(text, "Sheet 2");
+    float f = 0;
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_XPOSITION, &f));
+    EXPECT_FLOAT_EQ(f, 3.0f);
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_YPOSITION, &f));
+    EXPECT_FLOAT_EQ(f, 5.0f);
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &f));
+    EXPECT_FLOAT_EQ(f, 300.0f);
+    uint16_t page = 0, pages = 0;
+    ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_PAGENUMBER, &page, &pages));
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(pages, 7);
+    TIFFClose(tif);
+}
+
+TEST(PackBits, Coding) {
+    using Bytes = std::vector<uint8_t>;
+    Bytes ramp(129);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i);
+    Bytes rampCoded{0x7F};
+    for (size_t i = 0; i < 128; ++i) rampCoded.push_back(ramp[i]);
+    rampCoded.push_back(0x00);
+    rampCoded.push_back(128);
+    struct Case {
+        const char* what;
+        Bytes in, out;
+    } const cases[] = {
+        {"130 equal bytes", Bytes(130, 0x5A), {0x81, 0x5A, 0x01, 0x5A, 0x5A}},
+        {"128 equal bytes", Bytes(128, 7), {0x81, 7}},
+        {"run of 4", {1, 2, 2, 2, 2, 3}, {0x00, 1, 0xFD, 2, 0x00, 3}},
+        {"run of 3 stays literal", {9, 9, 9}, {0x02, 9, 9, 9}},
+        {"run of 2 inside a literal", {1, 4, 4, 5}, {0x03, 1, 4, 4, 5}},
+        {"literal of 129", ramp, rampCoded},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        PackBitsEncode(c.in.data(), c.in.size(), out);
+        EXPECT_EQ(out, c.out) << c.what;
+    }
+}
+
+namespace {
+// A sink that accepts `limit` bytes and then reports a short write.
+class ShortSink : public ByteSink {
+public:
+    explicit ShortSink(size_t limit) : limit_(limit) {}
+    std::vector<uint8_t> bytes;
+
+protected:
+    bool doWrite(const void* data, size_t size) override {
+        if (bytes.size() + size > limit_) return false;
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+        return true;
+    }
+    bool doPatch(uint64_t offset, const void* data, size_t size) override {
+        std::memcpy(bytes.data() + offset, data, size);
+        return true;
+    }
+
+private:
+    size_t limit_;
+};
+}  // namespace
+
+// A short write stops the writer before the next row; no directory follows.
+TEST(TiffWriter, ShortWriteLeavesNoDirectory) {
+    const Bitmap bmp = MakeColour(50, 2);
+    for (const auto c : {ioTIFF_UNCOMPRESSED, ioTIFF_PACKBITS}) {
+        ShortSink sink(100);
+        TIOParamsVals p;
+        p.TIFF_Compression = c;
+        int lastPercent = -1;
+        WriteTiffStream(sink, bmp, p, [&](int percent) { lastPercent = percent; });
+        EXPECT_TRUE(sink.failed());
+        EXPECT_LT(lastPercent, 100);
+        EXPECT_EQ(LE32(sink.bytes, 4), 0u);
+    }
+}
+
+TEST(TiffWriter, EmptyBitmapIsRefused) {
+    MemorySink sink;
+    TIOParamsVals p;
+    EXPECT_THROW(WriteTiffStream(sink, Bitmap(), p, {}), ImageIOError);
+}
+
+TEST(TiffWriter, SaveToFileByExtension) {
+    const fs::path dir = fs::temp_directory_path() / "tovrin_tiff_writer_test";
+    fs::create_directories(dir);
+    Bitmap bmp = MakeBilevel(33, 5);
+    TImageIO io;
+    io.AttachBitmap(&bmp);
+    io.Params = BilevelParams(ioTIFF_G4FAX);
+    std::vector<int> progress;
+    io.OnProgress = [&](int p) { progress.push_back(p); };
+    for (const char* name : {"plan.tif", "plan.TIFF"}) {
+        const fs::path file = dir / name;
+        io.SaveToFile(file.string());
+        EXPECT_FALSE(io.Aborting);
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto d = tifftest::Read(bytes);
+        ASSERT_TRUE(d.ok) << name;
+        EXPECT_EQ(d.compression, 4);
+        EXPECT_EQ(d.width, 33u);
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 100);
+    fs::remove_all(dir);
 }
