@@ -248,11 +248,11 @@ TEST_F(PainterFixture, LwpolyAndPolylineWithEqualDataPaintTheSamePixels) {
     lw.width = 0.8f;
     lw.color = 3;
     Bitmap a = Paint(40, 40, PaintFrame{0, 32, 1.2f, 1.2f});
-    drawing.LwpolyList.Clear();
+    drawing.LwpolyList.Clear();  // lw is gone from here on
     dxf::MPolyline pl;
-    pl.layer = lw.layer;
-    pl.linetype = lw.linetype;
-    pl.ownerBlock = lw.ownerBlock;
+    pl.layer = dxf::DxfString("0");
+    pl.linetype = dxf::DxfString("BYLAYER");
+    pl.ownerBlock = kNoBlock;
     pl.vertices = Vertices({{2, 2, 0}, {30, 4, 0.7f}, {25, 28, -0.3f}, {4, 20, 0}});
     pl.width = 0.8f;
     pl.color = 3;
