@@ -30,9 +30,13 @@ constexpr int kRadBias = 1 << kRadBiasShift;
 constexpr int kAlphaRadBiasShift = kAlphaBiasShift + kRadBiasShift;
 constexpr int kAlphaRadBias = 1 << kAlphaRadBiasShift;
 // The network learns from at least this many samples, revisiting the pixels of
-// small pictures: with fewer, 256 neurons see too few colours each to settle
-// (a 256 x 192 gradient then maps with twice the error).
+// small pictures, so that each of 256 neurons sees enough colours to settle.
 constexpr long long kMinLearningSamples = 100000;
+// ... and at most this many, which keeps a picture of the largest bitmap size
+// (2^30 pixels) to well under a second of learning.
+constexpr long long kMaxLearningSamples = 1000000;
+// One sampling-factor step per this many pixels.
+constexpr long long kPixelsPerFactorStep = 100000;
 
 // Sample positions come from a fixed-seed xorshift generator rather than the
 // published fixed prime step: on synthetic pictures such as gradients or
@@ -55,20 +59,20 @@ private:
 
 class Network {
 public:
-    explicit Network(int size) : n_(size), net_(size_t(size)), bias_(size_t(size), 0), freq_(size_t(size)) {
-        for (int i = 0; i < n_; ++i) {
-            const int v = (i << (kNetBiasShift + 8)) / n_;
-            net_[size_t(i)] = {v, v, v};
-            freq_[size_t(i)] = kIntBias / n_;
+    explicit Network(int size) : n_(size), radPower_(size_t(size >> 3) + 1) {
+        for (int i = 0; i < kMaxNeurons; ++i) {
+            // Unused slots sit far outside the colour cube and never win.
+            const int v = i < n_ ? (i << (kNetBiasShift + 8)) / n_ : kFarAway;
+            r_[size_t(i)] = g_[size_t(i)] = b_[size_t(i)] = v;
+            freq_[size_t(i)] = i < n_ ? kIntBias / n_ : 0;
         }
-        radPower_.resize(size_t(n_ >> 3) + 1);
     }
 
     void learn(const Bitmap& bmp, int sampleFactor) {
         const long long pixels = (long long)bmp.width() * bmp.height();
         const int alphaDec = 30 + (sampleFactor - 1) / 3;
-        const long long samples = std::max(pixels / sampleFactor, kMinLearningSamples);
-        long long delta = std::max<long long>(1, samples / kCycles);
+        const long long samples = std::clamp(pixels / sampleFactor, kMinLearningSamples, kMaxLearningSamples);
+        const long long delta = std::max<long long>(1, samples / kCycles);
         int alpha = kInitAlpha;
         int radius = (n_ >> 3) * kRadiusBias;
         int rad = radius >> kRadiusBiasShift;
@@ -76,13 +80,20 @@ public:
         setRadPower(rad, alpha);
         SamplePositions positions(pixels);
         const int w = bmp.width();
-        for (long long i = 0; i < samples;) {
-            const long long pos = positions.next();
+        auto pixelAt = [&](long long pos) {
             const long long y = pos / w;
-            const uint8_t* px = bmp.row(int(y)) + size_t(pos - y * w) * 3;
+            return bmp.row(int(y)) + size_t(pos - y * w) * 3;
+        };
+        // Samples land anywhere in a bitmap of many megabytes: fetch the next
+        // one while the network works on the current one.
+        const uint8_t* next = pixelAt(positions.next());
+        for (long long i = 0; i < samples;) {
+            const uint8_t* px = next;
+            next = pixelAt(positions.next());
+            __builtin_prefetch(next);
             const int b = px[0] << kNetBiasShift, g = px[1] << kNetBiasShift, r = px[2] << kNetBiasShift;
             const int j = contest(r, g, b);
-            alterSingle(alpha, j, r, g, b);
+            alter(j, alpha, kInitAlpha, r, g, b);
             if (rad) alterNeighbours(rad, j, r, g, b);
             ++i;
             if (i % delta == 0) {
@@ -101,7 +112,7 @@ public:
         auto unbias = [](int v) {
             return uint8_t(std::clamp((v + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255));
         };
-        for (const auto& n : net_) out.push_back(Rgb{unbias(n[0]), unbias(n[1]), unbias(n[2])});
+        for (size_t i = 0; i < size_t(n_); ++i) out.push_back(Rgb{unbias(r_[i]), unbias(g_[i]), unbias(b_[i])});
         return out;
     }
 
@@ -113,35 +124,37 @@ private:
 
     // Finds the closest neuron (Manhattan distance), updates the frequencies and
     // biases, and returns the neuron whose distance less its bias is smallest:
-    // the bias lets neurons that rarely win take part in learning.
+    // the bias lets neurons that rarely win take part in learning. Each distance
+    // is packed with its neuron index in the low 8 bits, so a plain minimum
+    // finds the first of the closest neurons and the loop vectorises.
     int contest(int r, int g, int b) {
-        int bestD = INT_MAX, bestBiasD = INT_MAX, bestPos = 0, bestBiasPos = 0;
-        for (int i = 0; i < n_; ++i) {
-            const auto& n = net_[size_t(i)];
-            const int d = std::abs(n[0] - r) + std::abs(n[1] - g) + std::abs(n[2] - b);
-            if (d < bestD) {
-                bestD = d;
-                bestPos = i;
-            }
-            const int biasD = d - (bias_[size_t(i)] >> (kIntBiasShift - kNetBiasShift));
-            if (biasD < bestBiasD) {
-                bestBiasD = biasD;
-                bestBiasPos = i;
-            }
-            const int betaFreq = freq_[size_t(i)] >> kBetaShift;
-            freq_[size_t(i)] -= betaFreq;
-            bias_[size_t(i)] += betaFreq << kGammaShift;
+        const int* __restrict rs = r_.data();
+        const int* __restrict gs = g_.data();
+        const int* __restrict bs = b_.data();
+        int* __restrict bias = bias_.data();
+        int* __restrict freq = freq_.data();
+        int best = INT_MAX, bestBiased = INT_MAX;
+        // All slots, a constant count, so the loop vectorises without a tail.
+        for (int i = 0; i < kMaxNeurons; ++i) {
+            const int d = std::abs(rs[i] - r) + std::abs(gs[i] - g) + std::abs(bs[i] - b);
+            best = std::min(best, (d << 8) | i);
+            bestBiased = std::min(bestBiased, ((d - (bias[i] >> (kIntBiasShift - kNetBiasShift))) * 256) | i);
+            const int betaFreq = freq[i] >> kBetaShift;
+            freq[i] -= betaFreq;
+            bias[i] += betaFreq << kGammaShift;
         }
-        freq_[size_t(bestPos)] += kBeta;
-        bias_[size_t(bestPos)] -= kBetaGamma;
-        return bestBiasPos;
+        const int bestPos = best & 0xFF;
+        freq[bestPos] += kBeta;
+        bias[bestPos] -= kBetaGamma;
+        return bestBiased & 0xFF;
     }
 
-    void alterSingle(int alpha, int i, int r, int g, int b) {
-        auto& n = net_[size_t(i)];
-        n[0] -= (alpha * (n[0] - r)) / kInitAlpha;
-        n[1] -= (alpha * (n[1] - g)) / kInitAlpha;
-        n[2] -= (alpha * (n[2] - b)) / kInitAlpha;
+    // Moves neuron i towards (r, g, b) by a / scale.
+    void alter(int i, int a, int scale, int r, int g, int b) {
+        const size_t k = size_t(i);
+        r_[k] -= (a * (r_[k] - r)) / scale;
+        g_[k] -= (a * (g_[k] - g)) / scale;
+        b_[k] -= (a * (b_[k] - b)) / scale;
     }
 
     void alterNeighbours(int rad, int i, int r, int g, int b) {
@@ -150,33 +163,24 @@ private:
         size_t q = 1;
         while (j < hi || k > lo) {
             const int a = radPower_[q++];
-            if (j < hi) {
-                auto& n = net_[size_t(j++)];
-                n[0] -= (a * (n[0] - r)) / kAlphaRadBias;
-                n[1] -= (a * (n[1] - g)) / kAlphaRadBias;
-                n[2] -= (a * (n[2] - b)) / kAlphaRadBias;
-            }
-            if (k > lo) {
-                auto& n = net_[size_t(k--)];
-                n[0] -= (a * (n[0] - r)) / kAlphaRadBias;
-                n[1] -= (a * (n[1] - g)) / kAlphaRadBias;
-                n[2] -= (a * (n[2] - b)) / kAlphaRadBias;
-            }
+            if (j < hi) alter(j++, a, kAlphaRadBias, r, g, b);
+            if (k > lo) alter(k--, a, kAlphaRadBias, r, g, b);
         }
     }
 
+    static constexpr int kMaxNeurons = 256;  // the index must fit in 8 bits
+    static constexpr int kFarAway = 1 << 19;
+
     int n_;
-    std::vector<std::array<int, 3>> net_;  // red, green, blue, biased
-    std::vector<int> bias_;
-    std::vector<int> freq_;
+    // Neuron colours with kNetBiasShift extra bits, and their learning state.
+    std::array<int, kMaxNeurons> r_{}, g_{}, b_{}, bias_{}, freq_{};
     std::vector<int> radPower_;
 };
 
 }  // namespace
 
 int NeuQuantSampleFactor(long long pixels) {
-    constexpr long long kTargetSamples = 100000;
-    return int(std::clamp<long long>((pixels + kTargetSamples - 1) / kTargetSamples, 1, 30));
+    return int(std::clamp<long long>((pixels + kPixelsPerFactorStep - 1) / kPixelsPerFactorStep, 1, 30));
 }
 
 std::vector<Rgb> NeuQuant(const Bitmap& bgr24, int netSize, int sampleFactor) {

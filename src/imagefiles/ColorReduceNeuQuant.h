@@ -11,14 +11,15 @@
 namespace tovrin::colorreduce {
 
 // The pixel sampling factor for a picture of this many pixels: 1 up to 100000
-// pixels, rising to 30 (the coarsest setting of the published method) so that
-// large bitmaps learn from a few hundred thousand pixels.
+// pixels, one more per further 100000, at most 30 (the coarsest setting of the
+// published method).
 int NeuQuantSampleFactor(long long pixels);
 
 // Trains a network of netSize neurons (2..256) on a 24-bit bitmap and returns
 // the neurons' colours. The network learns from pixels / sampleFactor samples
-// (at least 100000) taken at pseudo-random positions; a larger factor also
-// slows the decay of the learning rate, as the published method does.
+// (at least 100000, at most 1000000) taken at pseudo-random positions; a larger
+// factor (1..30) also slows the decay of the learning rate, as the published
+// method does.
 std::vector<Rgb> NeuQuant(const Bitmap& bgr24, int netSize, int sampleFactor);
 
 }  // namespace tovrin::colorreduce
