@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 
 #include "ColorReduceMap.h"
 #include "ColorReduceMedianCut.h"
@@ -14,10 +15,11 @@ using namespace colorreduce;
 
 namespace {
 
-// Below this many colours median cut works on the exact colours instead of a
-// 15-bit histogram: drawings with a few hundred colours keep their hues sharp.
-// Counting stops at this limit, so photographs give up after a few rows.
-constexpr size_t kExactMedianCutColors = 4096;
+// Up to this many colours the quantizers' bins are the exact colours instead of
+// the cells of a 15-bit histogram: drawings with a few hundred colours keep
+// their hues sharp. Counting stops at this limit, so photographs give up after
+// a few rows.
+constexpr size_t kExactColors = 4096;
 
 // Median cut below this palette size, NeuQuant from it up.
 constexpr int kNeuQuantFrom = 128;
@@ -41,9 +43,51 @@ std::vector<Rgb> Unpacked(const std::vector<ColorCount>& colors) {
     return out;
 }
 
-ReducedImage Mapped(const Bitmap& bgr24, std::vector<Rgb> palette) {
+void SortUnique(std::vector<Rgb>& palette) {
     SortDarkestFirst(palette);
     palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+}
+
+std::vector<ColorBin> Bins(const Bitmap& bgr24, const std::optional<std::vector<ColorCount>>& colors) {
+    if (!colors) return Histogram15(bgr24);
+    std::vector<ColorBin> bins;
+    bins.reserve(colors->size());
+    for (const ColorCount& c : *colors) {
+        const Rgb rgb = Unpack(c.color);
+        bins.push_back({rgb.r * c.count, rgb.g * c.count, rgb.b * c.count, c.count});
+    }
+    return bins;
+}
+
+// NeuQuant's neurons can settle on the same colour, most of all when one
+// colour (a drawing's paper) fills most of the picture; the entries they leave
+// free go, one at a time, to the colour whose pixels are served worst (pixel
+// count times squared distance to the nearest entry).
+void FillFreeEntries(std::vector<Rgb>& palette, const std::vector<ColorBin>& bins, int maxColors) {
+    if (int(palette.size()) >= maxColors || palette.empty()) return;
+    std::vector<Rgb> means;
+    std::vector<double> weight, cost;
+    for (const ColorBin& b : bins) {
+        const uint64_t n = b.count, h = n / 2;
+        const Rgb m{uint8_t((b.sumR + h) / n), uint8_t((b.sumG + h) / n), uint8_t((b.sumB + h) / n)};
+        int best = INT_MAX;
+        for (Rgb p : palette) best = std::min(best, Distance2(m, p));
+        means.push_back(m);
+        weight.push_back(double(n));
+        cost.push_back(double(n) * best);
+    }
+    while (int(palette.size()) < maxColors) {
+        const auto worst = std::max_element(cost.begin(), cost.end());
+        if (worst == cost.end() || *worst <= 0.0) break;
+        const Rgb add = means[size_t(worst - cost.begin())];
+        palette.push_back(add);
+        for (size_t i = 0; i < means.size(); ++i)
+            cost[i] = std::min(cost[i], weight[i] * Distance2(means[i], add));
+    }
+}
+
+ReducedImage Mapped(const Bitmap& bgr24, std::vector<Rgb> palette) {
+    SortUnique(palette);
     ReducedImage out;
     out.width = bgr24.width();
     out.height = bgr24.height();
@@ -72,26 +116,15 @@ ReducedImage ReduceColors(const Bitmap& bmp, int maxColors) {
     const Bitmap wide = bmp.format() == PixelFormat::Bgr24 ? Bitmap() : bmp.toBgr24();
     const Bitmap& src = bmp.format() == PixelFormat::Bgr24 ? bmp : wide;
 
-    const size_t countLimit =
-        maxColors < kNeuQuantFrom ? std::max<size_t>(kExactMedianCutColors, size_t(maxColors)) : size_t(maxColors);
-    const auto colors = CollectColors(src, countLimit);
+    const auto colors = CollectColors(src, std::max<size_t>(kExactColors, size_t(maxColors)));
     if (colors && colors->size() <= size_t(maxColors)) return Mapped(src, Unpacked(*colors));
 
-    if (maxColors < kNeuQuantFrom) {
-        std::vector<ColorBin> bins;
-        if (colors) {
-            bins.reserve(colors->size());
-            for (const ColorCount& c : *colors) {
-                const Rgb rgb = Unpack(c.color);
-                bins.push_back({rgb.r * c.count, rgb.g * c.count, rgb.b * c.count, c.count});
-            }
-        } else {
-            bins = Histogram15(src);
-        }
-        return Mapped(src, MedianCut(std::move(bins), maxColors));
-    }
+    if (maxColors < kNeuQuantFrom) return Mapped(src, MedianCut(Bins(src, colors), maxColors));
     const long long pixels = (long long)src.width() * src.height();
-    return Mapped(src, NeuQuant(src, maxColors, NeuQuantSampleFactor(pixels)));
+    std::vector<Rgb> palette = NeuQuant(src, maxColors, NeuQuantSampleFactor(pixels));
+    SortUnique(palette);
+    FillFreeEntries(palette, Bins(src, colors), maxColors);
+    return Mapped(src, std::move(palette));
 }
 
 ReducedImage ReduceTo1Bit(const Bitmap& bmp) {

@@ -215,7 +215,7 @@ TEST(ReduceColors, ManyColoursGiveAtMostNEntriesAndNearestMapping) {
     // colour path of median cut), and NeuQuant sizes.
     std::mt19937 rng(5);
     for (int n : {2, 4, 16, 64, 127, 128, 200, 256}) {
-        const Bitmap noise = RandomBitmap(61, 47, unsigned(n));
+        const Bitmap noise = RandomBitmap(97, 53, unsigned(n));  // more colours than counted exactly
         ExpectNearestMapping(noise, ReduceColors(noise, n), n);
         std::vector<Rgb> colors;
         for (int i = 0; i <= n; ++i) colors.push_back(RandomColor(rng));
@@ -238,6 +238,36 @@ TEST(ReduceColors, GradientIsReproducedWithASmallMeanError) {
         EXPECT_LT(err, c.bound) << c.n << " colours";
         RecordProperty("mean_error_" + std::to_string(c.n), std::to_string(err));
         std::printf("gradient, %d colours: %zu entries, mean error %.2f\n", c.n, r.palette.size(), err);
+    }
+}
+
+TEST(ReduceColors, DrawingKeepsItsPaperWhiteAndUsesTheWholePalette) {
+    // White paper with short strokes in 300 pen colours: the paper dominates
+    // the pixels, which must neither shift its colour nor waste entries.
+    Bitmap b(400, 300, PixelFormat::Bgr24);
+    b.fill(Rgb{255, 255, 255});
+    std::mt19937 rng(3);
+    for (int i = 0; i < 300; ++i) {
+        const Rgb pen = RandomColor(rng);
+        const int x0 = int(rng() % 380), y0 = int(rng() % 290);
+        for (int k = 0; k < 60; ++k) b.setPixel(x0 + k % 20, y0 + k / 20 * 4, pen);
+    }
+    struct Case { int n; double bound; } cases[] = {{16, 80.0}, {64, 45.0}, {128, 25.0}, {256, 12.0}};
+    for (const Case& c : cases) {
+        const ReducedImage r = ReduceColors(b, c.n);
+        ExpectNearestMapping(b, r, c.n);
+        EXPECT_EQ(r.palette.size(), size_t(c.n)) << c.n << " colours";
+        EXPECT_EQ(r.palette[r.at(0, 0)], (Rgb{255, 255, 255})) << c.n << " colours";
+        double sum = 0;
+        int strokes = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                if (b.pixel(x, y) != Rgb{255, 255, 255}) {
+                    sum += std::sqrt(double(Dist2(b.pixel(x, y), r.palette[r.at(x, y)])));
+                    ++strokes;
+                }
+        EXPECT_LT(sum / strokes, c.bound) << c.n << " colours";
+        std::printf("drawing, %d colours: mean error on strokes %.2f\n", c.n, sum / strokes);
     }
 }
 
