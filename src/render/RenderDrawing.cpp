@@ -68,11 +68,10 @@ DrawingWindow ChooseWindow(const dxf::DrawingExtents& e, int extentsMode, bool a
 
     if (w.WindowMinX > w.WindowMaxX) std::swap(w.WindowMinX, w.WindowMaxX);
     if (w.WindowMinY > w.WindowMaxY) std::swap(w.WindowMinY, w.WindowMaxY);
-    const double wx = double(w.WindowMaxX) - w.WindowMinX, hy = double(w.WindowMaxY) - w.WindowMinY;
-    WidenDegenerate(w.WindowMinX, w.WindowMaxX, hy);
-    WidenDegenerate(w.WindowMinY, w.WindowMaxY, double(w.WindowMaxX) - w.WindowMinX > 0 && wx > 0
-                                                     ? wx
-                                                     : double(w.WindowMaxX) - w.WindowMinX);
+    // A zero-width side first borrows the other side's extent (a line along an axis
+    // gets a square window); a single point gets a small box.
+    WidenDegenerate(w.WindowMinX, w.WindowMaxX, double(w.WindowMaxY) - w.WindowMinY);
+    WidenDegenerate(w.WindowMinY, w.WindowMaxY, double(w.WindowMaxX) - w.WindowMinX);
 
     if (addMargin) {
         const double mx = (double(w.WindowMaxX) - w.WindowMinX) * kMargin;
