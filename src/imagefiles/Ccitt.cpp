@@ -250,12 +250,4 @@ void CcittEncoder::finish() {
     bits_.alignToByte();
 }
 
-std::vector<uint8_t> CcittEncode(CcittMode mode, const uint8_t* rows, int width, int height,
-                                 size_t stride) {
-    CcittEncoder enc(mode, width);
-    for (int y = 0; y < height; ++y) enc.encodeRow(rows + size_t(y) * stride);
-    enc.finish();
-    return std::move(enc.bytes());
-}
-
 }  // namespace tovrin

@@ -74,9 +74,4 @@ private:
 // three sentinels equal to the width.
 void FindChangingElements(const uint8_t* row, int width, std::vector<int>& out);
 
-// Codes a whole picture at once (rows `stride` bytes apart): a convenience for
-// tests and callers that hold the picture in memory.
-std::vector<uint8_t> CcittEncode(CcittMode mode, const uint8_t* rows, int width, int height,
-                                 size_t stride);
-
 }  // namespace tovrin

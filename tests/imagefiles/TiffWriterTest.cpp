@@ -216,6 +216,25 @@ TEST(TiffWriter, FaxCodingsCoverEveryRunLength) {
     }
 }
 
+// Runs of 5120 and more take two or more 2560 make-up codes.
+TEST(TiffWriter, FaxCodingsOfVeryLongRuns) {
+    const int width = 7000;
+    const int splits[] = {0, 5184, 5200, 6999, 7000};  // white pixels before the black rest
+    Bitmap bmp(width, int(std::size(splits)), PixelFormat::Mono1);
+    for (size_t y = 0; y < std::size(splits); ++y)
+        for (int x = 0; x < splits[y]; ++x) bmp.setBit(x, int(y), true);
+    for (const auto c : {ioTIFF_CCITT1D, ioTIFF_G3FAX1D, ioTIFF_G3FAX2D, ioTIFF_G4FAX}) {
+        SCOPED_TRACE(Where("long runs", width, c));
+        TIOParamsVals p = BilevelParams(c);
+        const auto d = tifftest::Read(Write(bmp, p));
+        ASSERT_TRUE(d.ok);
+        EXPECT_TRUE(tifftest::Messages().empty()) << tifftest::Messages().front();
+        for (size_t y = 0; y < std::size(splits); ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(((d.rows[y][size_t(x) / 8] >> (7 - x % 8)) & 1) == 0, x < splits[y]) << x << ", " << y;
+    }
+}
+
 // 24-bit images in every photometric choice and in the compressions that apply.
 TEST(TiffWriter, ColourRoundTrip) {
     const TIOTIFFCompression compressions[] = {ioTIFF_UNCOMPRESSED, ioTIFF_PACKBITS, ioTIFF_LZW, ioTIFF_G4FAX};
