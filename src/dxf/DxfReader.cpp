@@ -1,6 +1,7 @@
 #include "DxfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,32 @@ constexpr int64_t kMaxLines = std::numeric_limits<int32_t>::max() - 4;
 // Longest numeric text converted on the stack; longer values take a heap copy.
 constexpr size_t kNumberBuffer = 96;
 
+// Word-at-a-time scanning: DXF lines are a few bytes long, too short for a
+// library call per line to pay off.
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+constexpr uint64_t kNewlines = 0x0A0A0A0A0A0A0A0AULL;
+
+inline uint64_t Load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+// The first '\n' at or after p, or end.
+inline const char* FindNewline(const char* p, const char* end) {
+    while (end - p >= 8) {
+        const uint64_t x = Load8(p) ^ kNewlines;
+        // The lowest set bit marks the first zero byte exactly.
+        const uint64_t t = (x - kOnes) & ~x & kHighs;
+        if (t) return p + (std::countr_zero(t) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '\n') ++p;
+    return p;
+}
+
 }  // namespace
 
 int64_t CountLines(std::string_view text) {
@@ -23,12 +50,15 @@ int64_t CountLines(std::string_view text) {
     int64_t n = 0;
     const char* p = text.data();
     const char* end = p + text.size();
-    while (p < end) {
-        const void* nl = std::memchr(p, '\n', size_t(end - p));
-        if (!nl) break;
-        ++n;
-        p = static_cast<const char*>(nl) + 1;
+    while (end - p >= 8) {
+        const uint64_t x = Load8(p) ^ kNewlines;
+        // Exact count of zero bytes (no carries between bytes).
+        const uint64_t y = ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs);
+        // One bit (0x80) per newline byte; the multiply sums the eight bytes.
+        n += int64_t((((y >> 7) * kOnes) >> 56) & 0xFF);
+        p += 8;
     }
+    for (; p < end; ++p) n += *p == '\n';
     if (text.back() != '\n') ++n;
     return n;
 }
@@ -59,26 +89,30 @@ DxfReader::DxfReader(Drawing& d, std::string_view text, std::string fileName)
     separator = d.DecimalSeparator;
 }
 
+std::string_view DxfReader::NextLine() {
+    if (Cursor < 0 || Cursor >= LineCount) {
+        std::string msg = "unexpected end of file";
+        if (!context_.empty())
+            msg += " inside " + std::string(context_) + " (started at line " +
+                   std::to_string(contextLine_) + ")";
+        throw LoadError(LoadErrorKind::EndOfFile, msg, fileName_, LineCount);
+    }
+    const char* base = text_.data();
+    const char* textEnd = base + text_.size();
+    const char* b = base + pos_;
+    const char* nl = FindNewline(b, textEnd);
+    pos_ = nl < textEnd ? size_t(nl - base) + 1 : text_.size();
+    ++Cursor;
+    history_[Cursor % kHistory] = pos_;
+    const char* e = nl;
+    while (b < e && static_cast<unsigned char>(*b) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(e[-1]) <= 32) --e;
+    return std::string_view(b, size_t(e - b));
+}
+
 void DxfReader::ReadPair() {
-    auto readLine = [this]() -> std::string_view {
-        if (Cursor < 0 || Cursor >= LineCount) {
-            std::string msg = "unexpected end of file";
-            if (!context_.empty())
-                msg += " inside " + std::string(context_) + " (started at line " +
-                       std::to_string(contextLine_) + ")";
-            throw LoadError(LoadErrorKind::EndOfFile, msg, fileName_, LineCount);
-        }
-        const size_t start = pos_;
-        const char* base = text_.data();
-        const void* nl = std::memchr(base + start, '\n', text_.size() - start);
-        const size_t end = nl ? size_t(static_cast<const char*>(nl) - base) : text_.size();
-        pos_ = nl ? end + 1 : text_.size();
-        ++Cursor;
-        history_[Cursor % kHistory] = pos_;
-        return TrimDxf(text_.substr(start, end - start));
-    };
-    GroupCode = readLine();
-    GroupValue = readLine();
+    GroupCode = NextLine();
+    GroupValue = NextLine();
 }
 
 void DxfReader::StepBack() {
@@ -108,8 +142,51 @@ void DxfReader::Fail(LoadErrorKind kind, const std::string& message) const {
     throw LoadError(kind, message, fileName_, Cursor);
 }
 
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimals ([+-]digits[sep digits], at most 15 significant digits, no
+// exponent) are exact as a 53-bit integer over an exact power of ten, so one
+// division gives the correctly rounded value. Anything else returns false.
+inline bool FastDecimal(std::string_view v, char sep, double& out) {
+    const char* p = v.data();
+    const char* end = p + v.size();
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    uint64_t m = 0;
+    int digits = 0, fraction = 0;
+    bool any = false, inFraction = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (m == 0 && c == '0') {
+                if (inFraction) ++fraction;
+                continue;
+            }
+            if (++digits > 15) return false;
+            m = m * 10 + uint64_t(c - '0');
+            if (inFraction) ++fraction;
+        } else if (c == sep && !inFraction) {
+            inFraction = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any || fraction > 22) return false;
+    const double d = double(m) / kPow10[fraction];
+    out = negative ? -d : d;
+    return true;
+}
+
+}  // namespace
+
 double DxfReader::Number() const {
     const std::string_view v = GroupValue;
+    if (double fast; FastDecimal(v, separator, fast)) return fast;
     auto bad = [&]() {
         Fail(LoadErrorKind::Conversion,
              "'" + std::string(v) + "' is not a valid floating point value");

@@ -94,6 +94,8 @@ public:
     static constexpr int kHistory = 8;
 
 private:
+    std::string_view NextLine();
+
     std::string_view text_;
     std::string fileName_;
     // Byte offset of the start of line Cursor.

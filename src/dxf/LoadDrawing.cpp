@@ -1,9 +1,14 @@
 // The open operation: the section driver over a DXF file's group-code/value
 // pairs, and the raster path.
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -137,6 +142,65 @@ void Walk(DxfReader& r, Drawing& d, const LoadProgressFn& progressFn) {
     progress.Reset();
 }
 
+// The bytes of a file: mapped read-only, which spares the copy and the zeroed
+// pages a read into fresh memory costs, or read into one buffer.
+class FileText {
+public:
+    explicit FileText(const std::string& name) {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw LoadError(LoadErrorKind::Io, "the file cannot be opened", name, 0);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            throw LoadError(LoadErrorKind::Io, "the file cannot be read", name, 0);
+        }
+        size_ = size_t(st.st_size);
+        if (size_ > 0) {
+            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                ::madvise(p, size_, MADV_SEQUENTIAL);
+                mapped_ = static_cast<const char*>(p);
+            } else {
+                readWhole(fd, name);
+            }
+        }
+        ::close(fd);
+    }
+    ~FileText() {
+        if (mapped_) ::munmap(const_cast<char*>(mapped_), size_);
+    }
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+
+    std::string_view text() const {
+        return {mapped_ ? mapped_ : buffer_.get(), mapped_ || buffer_ ? size_ : 0};
+    }
+
+private:
+    void readWhole(int fd, const std::string& name) {
+        try {
+            buffer_ = std::make_unique_for_overwrite<char[]>(size_);
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            throw LoadError(LoadErrorKind::Io, "not enough memory to read the file", name, 0);
+        }
+        size_t done = 0;
+        while (done < size_) {
+            const ssize_t n = ::read(fd, buffer_.get() + done, size_ - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(fd);
+                throw LoadError(LoadErrorKind::Io, "the file cannot be read", name, 0);
+            }
+            done += size_t(n);
+        }
+    }
+
+    const char* mapped_ = nullptr;
+    std::unique_ptr<char[]> buffer_;
+    size_t size_ = 0;
+};
+
 void RunDxf(Drawing& d, std::string_view text, const std::string& fileName,
             const LoadProgressFn& progress) {
     d.IsRaster = false;
@@ -204,22 +268,10 @@ void LoadDrawing(Drawing& drawing, const std::string& fileName, const LoadProgre
         return;
     }
 
-    // One read of the whole file into one buffer; every line and value of the
-    // walk is a view into it.
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw LoadError(LoadErrorKind::Io, "the file cannot be opened", fileName, 0);
-    const auto size = std::filesystem::file_size(fileName, ec);
-    if (ec) throw LoadError(LoadErrorKind::Io, "the file cannot be read", fileName, 0);
-    std::unique_ptr<char[]> buffer;
-    try {
-        buffer = std::make_unique_for_overwrite<char[]>(size_t(size) + 1);
-    } catch (const std::bad_alloc&) {
-        throw LoadError(LoadErrorKind::Io, "not enough memory to read the file", fileName, 0);
-    }
-    in.read(buffer.get(), std::streamsize(size));
-    if (in.gcount() != std::streamsize(size))
-        throw LoadError(LoadErrorKind::Io, "the file cannot be read", fileName, 0);
-    RunDxf(drawing, std::string_view(buffer.get(), size_t(size)), fileName, progress);
+    // The whole file is mapped (or, where mapping fails, read into one buffer);
+    // every line and value of the walk is a view into it.
+    const FileText file(fileName);
+    RunDxf(drawing, file.text(), fileName, progress);
 }
 
 }  // namespace tovrin::dxf
