@@ -85,8 +85,10 @@ J_DCT_METHOD DctMethod(TIOJPEGDctMethod m) {
 
 // Fills one scanline: red, green, blue, or four components for CMYK/YCCK.
 // libjpeg marks four-component files with an Adobe APP14 segment, and readers
-// take such data as inverted (Adobe) CMYK, so 255 means no ink. Black takes the
-// grey part of each colour (full grey component replacement).
+// take such data as inverted (Adobe) CMYK, so 255 means no ink, and turn it back
+// into RGB as red = (255 - cyan) * (255 - black) / 255. Black therefore takes
+// 255 - max(r, g, b) and each colour ink the rest, so that product gives the
+// colour back.
 void FillRow(const Bitmap& bmp, int y, bool cmyk, JSAMPLE* d) {
     const int w = bmp.width();
     const bool mono = bmp.format() == PixelFormat::Mono1;
@@ -100,11 +102,11 @@ void FillRow(const Bitmap& bmp, int y, bool cmyk, JSAMPLE* d) {
             b = src[3 * x], g = src[3 * x + 1], r = src[3 * x + 2];
         }
         if (cmyk) {
-            // Ink: k = 255 - max(r, g, b), c = 255 - r - k = max - r (m, y alike).
-            const uint8_t mx = std::max({r, g, b});
-            *d++ = JSAMPLE(255 - (mx - r));
-            *d++ = JSAMPLE(255 - (mx - g));
-            *d++ = JSAMPLE(255 - (mx - b));
+            const int mx = std::max({r, g, b});
+            const auto ink = [mx](int v) { return mx ? JSAMPLE((v * 255 + mx / 2) / mx) : JSAMPLE(255); };
+            *d++ = ink(r);
+            *d++ = ink(g);
+            *d++ = ink(b);
             *d++ = JSAMPLE(mx);
         } else {
             *d++ = r;

@@ -24,12 +24,12 @@ struct Size {
 };
 inline const Size kOddSizes[] = {{1, 1}, {1, 7}, {7, 1}, {8, 8}, {11, 13}, {33, 17}};
 
-// A smooth colour ramp (what lossy coders keep well).
+// A gentle colour ramp (what lossy coders keep well, subsampled chroma included).
 inline Bitmap Gradient(int w, int h) {
     Bitmap b(w, h, PixelFormat::Bgr24);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.setPixel(x, y, Rgb{uint8_t(40 + x * 170 / w), uint8_t(200 - y * 150 / h), uint8_t(90 + (x + y) * 60 / (w + h))});
+            b.setPixel(x, y, Rgb{uint8_t(40 + (x * 3) % 200), uint8_t(200 - (y * 3) % 180), uint8_t(90 + (x + y) % 120)});
     return b;
 }
 
