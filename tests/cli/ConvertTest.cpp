@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Cli.h"
+#include "ConvertNames.h"
+
+namespace fs = std::filesystem;
+using namespace tovrin::cli;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "tovrin_convert_XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& n) const { return (fs::path(path_) / n).string(); }
+
+private:
+    std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// A DXF with one LINE from (0, 0) to (10, 0) of the given colour.
+std::string LineDxf(int color) {
+    return "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n62\n" + std::to_string(color) +
+           "\n10\n0.0\n20\n0.0\n11\n10.0\n21\n0.0\n0\nENDSEC\n0\nEOF\n";
+}
+
+struct Ppm {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::array<uint8_t, 3> at(int x, int y) const {
+        size_t i = (size_t(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// Reads a binary P6 file with maxval 255 (comments allowed).
+Ppm ReadPpm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    in >> magic;
+    EXPECT_EQ(magic, "P6");
+    auto next = [&]() {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string line;
+            std::getline(in, line);
+            in >> std::ws;
+        }
+        int v = 0;
+        in >> v;
+        return v;
+    };
+    Ppm p;
+    p.width = next();
+    p.height = next();
+    EXPECT_EQ(next(), 255);
+    in.get();
+    p.rgb.resize(size_t(p.width) * p.height * 3);
+    in.read(reinterpret_cast<char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
+    return p;
+}
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+RunResult Convert(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int code = run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+}  // namespace
+
+TEST(ConvertNames, BatchOutputNames) {
+    EXPECT_EQ(BatchOutputNames({"a.dxf", "a.tif", "b.dxf", "plan.old.dxf", "a.png"}, ".jpg"),
+              (std::vector<std::string>{"a.jpg", "a_1.jpg", "b.jpg", "plan.jpg", "a_2.jpg"}));
+    EXPECT_EQ(BatchOutputNames({"a.dxf", "A.dxf"}, ".png"), (std::vector<std::string>{"a.png", "A.png"}));
+    EXPECT_EQ(BatchOutputNames({"README", "Makefile", ".hidden"}, ".jpg"),
+              (std::vector<std::string>{".jpg", "_1.jpg", "_2.jpg"}));
+}
+
+TEST(ConvertNames, Formats) {
+    ASSERT_EQ(OutputFormats().size(), 12u);
+    struct Case {
+        const char* text;
+        int index;
+    } cases[] = {{"0", 0}, {"4", 4}, {"11", 11}, {"png", 4}, {".PNG", 4}, {"bmp", 5}, {"gif", 2},
+                 {"pbm", 11}, {"12", -1}, {"-1", -1}, {"xyz", -1}, {"", -1}};
+    for (const auto& c : cases) EXPECT_EQ(ParseFormat(c.text).value_or(-1), c.index) << c.text;
+}
+
+TEST(Convert, UsageErrorsExitWithTwo) {
+    TempDir dir;
+    WriteFile(dir / "a.dxf", LineDxf(1));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {dir / "a.dxf"},
+        {dir / "a.dxf", dir / "a.dxf", "-o", dir / "x.png"},
+        {dir / "a.dxf", "-o", dir / "x.png", "-d", dir / "out"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--width", "wide"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--size-mode", "5"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--bogus"},
+        {dir / "a.dxf", "-o"},
+        {dir / "a.dxf", "-d", dir / "out", "--format", "xyz"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--settings", dir / "missing.INI"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--params", dir / "missing.par"},
+    };
+    for (const auto& args : cases) {
+        RunResult r = Convert(args);
+        EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args.back());
+        EXPECT_NE(r.err.find("tovrindxf-convert: "), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+TEST(Convert, HelpDocumentsEveryOption) {
+    RunResult r = Convert({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* opt : {"-o", "-d", "--format", "--settings", "--color-mode", "--size-mode", "--width",
+                            "--height", "--extents", "--font", "--dpi", "--params", "--report", "a_1.jpg"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(Convert, RendersADrawingAndReports) {
+    TempDir dir;
+    WriteFile(dir / "line.dxf", LineDxf(1));
+    RunResult r = Convert({dir / "line.dxf", "-o", dir / "line.ppm", "--size-mode", "1", "--width", "106", "--report"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["input"], dir / "line.dxf");
+    EXPECT_EQ(j["output"], dir / "line.ppm");
+    EXPECT_EQ(j["width"], 106);
+    EXPECT_EQ(j["height"], 106);  // a horizontal line gets a square window
+    EXPECT_TRUE(j["error"].is_null());
+    EXPECT_NEAR(j["window"][0].get<double>(), -0.3, 1e-6);
+    EXPECT_NEAR(j["scaleX"].get<double>(), 10, 1e-5);
+    EXPECT_TRUE(j["skipped"].is_array());
+    Ppm p = ReadPpm(dir / "line.ppm");
+    ASSERT_EQ(p.width, 106);
+    ASSERT_EQ(p.height, 106);
+    // The line lies on the window's middle row y = 0: row 53, red, columns 3 to 103.
+    EXPECT_EQ(p.at(3, 53), (std::array<uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(p.at(103, 53), (std::array<uint8_t, 3>{255, 0, 0}));
+    EXPECT_EQ(p.at(2, 53), (std::array<uint8_t, 3>{255, 255, 255}));
+    EXPECT_EQ(p.at(50, 20), (std::array<uint8_t, 3>{255, 255, 255}));
+
+    // Black-and-white mode and a settings file; the command line wins over it.
+    WriteFile(dir / "s.INI", "[Options]\r\nColor Mode=1\r\nSize=1\r\nWidth=53\r\n");
+    r = Convert({dir / "line.dxf", "-o", dir / "bw.ppm", "--settings", dir / "s.INI", "--color-mode", "0"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    p = ReadPpm(dir / "bw.ppm");
+    EXPECT_EQ(p.width, 53);
+    EXPECT_EQ(p.at(26, 27), (std::array<uint8_t, 3>{0, 0, 0}));  // y 0 at 5.3 units · 5 px
+}
+
+TEST(Convert, ManyFilesIntoOneFolderGoOnAfterAFailure) {
+    TempDir dir;
+    fs::create_directories(dir / "x");
+    WriteFile(dir / "a.dxf", LineDxf(3));
+    WriteFile(dir / "x/a.dxf", LineDxf(5));
+    WriteFile(dir / "bad.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnot-a-number\n0\nENDSEC\n0\nEOF\n");
+    RunResult r = Convert({dir / "a.dxf", dir / "missing.dxf", dir / "bad.dxf", dir / "x/a.dxf", "-d", dir / "out",
+                     "--format", "ppm", "--report", "--width", "40", "--height", "30"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("missing.dxf"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad.dxf"), std::string::npos) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<nlohmann::json> reports;
+    while (std::getline(lines, line)) reports.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_TRUE(reports[0]["error"].is_null());
+    EXPECT_FALSE(reports[1]["error"].is_null());
+    EXPECT_FALSE(reports[2]["error"].is_null());
+    EXPECT_TRUE(reports[3]["error"].is_null());
+    EXPECT_EQ(reports[3]["output"], dir / "out/a_1.ppm");
+    EXPECT_TRUE(fs::exists(dir / "out/a.ppm"));
+    EXPECT_TRUE(fs::exists(dir / "out/a_1.ppm"));
+    EXPECT_FALSE(fs::exists(dir / "out/bad.ppm"));
+    Ppm p = ReadPpm(dir / "out/a.ppm");
+    // Size mode 0 fits the square window into 40 x 30.
+    EXPECT_EQ(p.width, 30);
+    EXPECT_EQ(p.height, 30);
+}
+
+TEST(Convert, UnknownOutputExtensionIsAFailure) {
+    TempDir dir;
+    WriteFile(dir / "a.dxf", LineDxf(1));
+    RunResult r = Convert({dir / "a.dxf", "-o", dir / "a.xyz"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("a.xyz"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "a.xyz"));
+}
+
+TEST(Convert, ExecutableRuns) {
+    TempDir dir;
+    WriteFile(dir / "a.dxf", LineDxf(1));
+    const std::string cmd = std::string(TOVRIN_CONVERT_EXE) + " '" + (dir / "a.dxf") + "' -o '" + (dir / "a.ppm") + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "a.ppm"));
+}
