@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace tovrin::view {
@@ -159,6 +161,33 @@ private:
     std::vector<uint8_t> scratch_;
 };
 
+// Runs fn(begin, end) over 0..count in bands on the available cores. Every
+// output row depends only on its own inputs, so the result does not depend on
+// the split. Small jobs stay on the calling thread.
+template <class Fn>
+void ForRowBands(int count, double workPerRow, Fn fn) {
+    constexpr double kMinWorkPerThread = 2e6;  // multiply-adds worth a thread
+    const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    const int bands = int(std::min<double>(cores, count * workPerRow / kMinWorkPerThread));
+    if (bands <= 1) {
+        fn(0, count);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(bands) - 1);
+    for (int b = 1; b < bands; ++b) {
+        const int begin = int(int64_t(count) * b / bands);
+        const int end = int(int64_t(count) * (b + 1) / bands);
+        try {
+            threads.emplace_back(fn, begin, end);
+        } catch (const std::system_error&) {
+            fn(begin, end);  // no thread to be had: do the band here
+        }
+    }
+    fn(0, int(int64_t(count) / bands));
+    for (std::thread& t : threads) t.join();
+}
+
 }  // namespace
 
 void Resample(const Bitmap& src, int sx, int sy, int sw, int sh, BgrSpan dst,
@@ -176,40 +205,45 @@ void Resample(const Bitmap& src, int sx, int sy, int sw, int sh, BgrSpan dst,
     const Contributors cx = BuildContributors(sw, dw, k);
     const size_t workStride = size_t(dw) * 3;
     std::vector<uint8_t> work(workStride * size_t(sh));
-    SourceRows rows(src, sx, sy, sw);
-    for (int y = 0; y < sh; ++y) {
-        const uint8_t* s = rows.row(y);
-        uint8_t* w = work.data() + size_t(y) * workStride;
-        for (int i = 0; i < dw; ++i) {
-            double b = 0, g = 0, r = 0;
-            for (size_t n = cx.first[i]; n < cx.first[i + 1]; ++n) {
-                const Contributor& c = cx.items[n];
-                const uint8_t* p = s + size_t(c.index) * 3;
-                b += p[0] * c.weight;
-                g += p[1] * c.weight;
-                r += p[2] * c.weight;
+    ForRowBands(sh, double(cx.items.size()) * 3, [&](int y0, int y1) {
+        SourceRows rows(src, sx, sy, sw);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* s = rows.row(y);
+            uint8_t* w = work.data() + size_t(y) * workStride;
+            for (int i = 0; i < dw; ++i) {
+                double b = 0, g = 0, r = 0;
+                for (size_t n = cx.first[i]; n < cx.first[i + 1]; ++n) {
+                    const Contributor& c = cx.items[n];
+                    const uint8_t* p = s + size_t(c.index) * 3;
+                    b += p[0] * c.weight;
+                    g += p[1] * c.weight;
+                    r += p[2] * c.weight;
+                }
+                w[3 * size_t(i)] = ToByte(b);
+                w[3 * size_t(i) + 1] = ToByte(g);
+                w[3 * size_t(i) + 2] = ToByte(r);
             }
-            w[3 * size_t(i)] = ToByte(b);
-            w[3 * size_t(i) + 1] = ToByte(g);
-            w[3 * size_t(i) + 2] = ToByte(r);
         }
-    }
+    });
 
     // Vertical pass, a whole destination row at a time so the work rows are read
     // in order; each pixel's sum still runs over its contributors in list order.
     const Contributors cy = BuildContributors(sh, dh, k);
-    std::vector<double> acc(workStride);
-    for (int i = 0; i < dh; ++i) {
-        std::fill(acc.begin(), acc.end(), 0.0);
-        for (size_t n = cy.first[i]; n < cy.first[i + 1]; ++n) {
-            const Contributor& c = cy.items[n];
-            const uint8_t* w = work.data() + size_t(c.index) * workStride;
-            const double wt = c.weight;
-            for (size_t x = 0; x < workStride; ++x) acc[x] += w[x] * wt;
+    const double perRow = double(cy.items.size()) / std::max(dh, 1) * double(workStride);
+    ForRowBands(dh, perRow, [&](int i0, int i1) {
+        std::vector<double> acc(workStride);
+        for (int i = i0; i < i1; ++i) {
+            std::fill(acc.begin(), acc.end(), 0.0);
+            for (size_t n = cy.first[i]; n < cy.first[i + 1]; ++n) {
+                const Contributor& c = cy.items[n];
+                const uint8_t* w = work.data() + size_t(c.index) * workStride;
+                const double wt = c.weight;
+                for (size_t x = 0; x < workStride; ++x) acc[x] += w[x] * wt;
+            }
+            uint8_t* d = dst.bits + ptrdiff_t(i) * dst.stride;
+            for (size_t x = 0; x < workStride; ++x) d[x] = ToByte(acc[x]);
         }
-        uint8_t* d = dst.bits + ptrdiff_t(i) * dst.stride;
-        for (size_t x = 0; x < workStride; ++x) d[x] = ToByte(acc[x]);
-    }
+    });
 }
 
 void Resample(const Bitmap& src, Bitmap& dst, TResampleFilter filter) {

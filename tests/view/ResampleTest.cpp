@@ -180,6 +180,20 @@ TEST(Resample, MatchesDirectFormOnRandomPictures) {
         }
 }
 
+TEST(Resample, LargeJobsSplitAcrossThreadsGiveTheSameResult) {
+    // Big enough for the passes to run in bands on several threads.
+    const Bitmap src = RandomBitmap(300, 200, 77);
+    for (TResampleFilter f : {rfLanczos3, rfBell}) {
+        Bitmap up(900, 700, PixelFormat::Bgr24);
+        Resample(src, up, f);
+        ASSERT_TRUE(up == RefResample(src, 900, 700, f)) << int(f);
+    }
+    const Bitmap big = RandomBitmap(1200, 900, 78);
+    Bitmap down(170, 130, PixelFormat::Bgr24);
+    Resample(big, down, rfMitchell);
+    ASSERT_TRUE(down == RefResample(big, 170, 130, rfMitchell));
+}
+
 TEST(Resample, SubRectangleAndOneBitSource) {
     const Bitmap big = RandomBitmap(20, 16, 99);
     Bitmap part(8, 6, PixelFormat::Bgr24);
