@@ -71,3 +71,31 @@ TEST(ImageIO, UnknownExtensionWritesNothingAndAborts) {
     EXPECT_TRUE(io.Aborting);
     EXPECT_FALSE(fs::exists(target));
 }
+
+TEST(SafeFileWriter, TargetNamesNearTheLengthLimitStillWork) {
+    const fs::path dir = fs::temp_directory_path() / "tovrin_longname_test";
+    fs::create_directories(dir);
+    const fs::path target = dir / (std::string(250, 'n') + ".png");
+    {
+        SafeFileWriter w(target.string());
+        w.sink().putString("data");
+        w.commit();
+    }
+    EXPECT_EQ(readAll(target), "data");
+    fs::remove_all(dir);
+}
+
+TEST(ImageIO, EmptyPictureIsRefusedWithTheFileName) {
+    const fs::path target = fs::temp_directory_path() / "tovrin_empty.png";
+    fs::remove(target);
+    Bitmap empty;
+    TImageIO io;
+    io.AttachBitmap(&empty);
+    try {
+        io.SaveToFile(target.string());
+        FAIL() << "no error";
+    } catch (const ImageIOError& e) {
+        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(target));
+}
