@@ -190,8 +190,11 @@ const std::string& Synthetic() {
     return text;
 }
 
+bool gFileWritten = false;
+
 const std::string& SyntheticFile() {
     static const std::string path = [] {
+        gFileWritten = true;
         const auto p = std::filesystem::temp_directory_path() /
                        ("tovrin_bench_" + std::to_string(::getpid()) + ".dxf");
         std::ofstream(p, std::ios::binary) << Synthetic();
@@ -284,6 +287,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!std::getenv("TOVRIN_BENCH_KEEP_FILE")) std::filesystem::remove(SyntheticFile());
+    if (gFileWritten) std::filesystem::remove(SyntheticFile());
     return 0;
 }

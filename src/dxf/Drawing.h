@@ -61,7 +61,7 @@ public:
     float BlockBaseX = 0;
     float BlockBaseY = 0;
 
-    // The picture of the last raster file loaded (empty after a DXF load).
+    // The picture of the last raster file loaded; a DXF load leaves it as it is.
     Bitmap SourceImage;
     // True when the last load read a raster file rather than DXF.
     bool IsRaster = false;

@@ -251,7 +251,14 @@ void LoadDrawing(Drawing& drawing, const std::string& fileName, const LoadProgre
         Bitmap picture;
         TImageIO io;
         io.AttachBitmap(&picture);
-        if (progress) io.OnProgress = progress;
+        int last = 0;
+        if (progress)
+            io.OnProgress = [&progress, &last](int percent) {
+                if (percent != last) {
+                    last = percent;
+                    progress(percent);
+                }
+            };
         try {
             io.LoadFromFile(fileName);
         } catch (const std::exception& e) {
@@ -264,7 +271,7 @@ void LoadDrawing(Drawing& drawing, const std::string& fileName, const LoadProgre
         x.HeaderMaxX = x.EntityMaxX = float(io.Params.Width);
         x.HeaderMaxY = x.EntityMaxY = float(io.Params.Height);
         drawing.SourceImage = std::move(picture);
-        if (progress) progress(0);
+        if (progress && last != 0) progress(0);
         return;
     }
 
