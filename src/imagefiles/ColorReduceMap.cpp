@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
+#include <cstdlib>
 
 namespace tovrin::colorreduce {
 
@@ -90,70 +90,56 @@ void SortDarkestFirst(std::vector<Rgb>& colors) {
     });
 }
 
-PaletteMapper::PaletteMapper(const std::vector<Rgb>& palette) {
-    std::vector<int> order(palette.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return palette[size_t(a)].g < palette[size_t(b)].g; });
-    for (int i : order) {
-        const Rgb c = palette[size_t(i)];
-        sr_.push_back(c.r);
-        sg_.push_back(c.g);
-        sb_.push_back(c.b);
-        sidx_.push_back(uint8_t(i));
-    }
-    firstWithGreen_.assign(257, int(order.size()));
-    for (int g = 0, k = 0; g <= 256; ++g) {
-        while (k < int(order.size()) && sg_[size_t(k)] < g) ++k;
-        firstWithGreen_[size_t(g)] = k;
-    }
-    cacheKey_.assign(size_t(1) << kCacheBits, 0);
-    cacheValue_.assign(cacheKey_.size(), 0);
-}
+PaletteMapper::PaletteMapper(const std::vector<Rgb>& palette)
+    : palette_(palette), cellStart_(kCells, kNotBuilt), cellCount_(kCells, 0) {}
 
-uint8_t PaletteMapper::search(uint32_t packed) const {
-    const int r = int(packed >> 16) & 0xFF, g = int(packed >> 8) & 0xFF, b = int(packed) & 0xFF;
-    const int n = int(sg_.size());
-    int best = INT_MAX;
-    int bestIdx = 0;
-    auto consider = [&](int k) {
-        const int dr = sr_[size_t(k)] - r, dg = sg_[size_t(k)] - g, db = sb_[size_t(k)] - b;
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < best || (d == best && sidx_[size_t(k)] < bestIdx)) {
-            best = d;
-            bestIdx = sidx_[size_t(k)];
-        }
+void PaletteMapper::buildCell(uint32_t cell) {
+    const int lo[3] = {int(cell >> 10) << 3, int((cell >> 5) & 31) << 3, int(cell & 31) << 3};
+    auto axis = [](int v, int low, int& nearD, int& farD) {
+        const int high = low + 7;
+        nearD = v < low ? low - v : v > high ? v - high : 0;
+        farD = std::max(std::abs(v - low), std::abs(v - high));
     };
-    const int start = firstWithGreen_[size_t(g)];
-    // Entries further out differ more in green alone; stop when that exceeds the
-    // best distance (an equal value may still tie and win by a lower index).
-    for (int k = start; k < n; ++k) {
-        const int dg = sg_[size_t(k)] - g;
-        if (dg * dg > best) break;
-        consider(k);
+    std::vector<int> nearest(palette_.size());
+    int bound = INT_MAX;
+    for (size_t i = 0; i < palette_.size(); ++i) {
+        const Rgb p = palette_[i];
+        int nr, fr, ng, fg, nb, fb;
+        axis(p.r, lo[0], nr, fr);
+        axis(p.g, lo[1], ng, fg);
+        axis(p.b, lo[2], nb, fb);
+        nearest[i] = nr * nr + ng * ng + nb * nb;
+        bound = std::min(bound, fr * fr + fg * fg + fb * fb);
     }
-    for (int k = start - 1; k >= 0; --k) {
-        const int dg = g - sg_[size_t(k)];
-        if (dg * dg > best) break;
-        consider(k);
-    }
-    return uint8_t(bestIdx);
+    cellStart_[cell] = uint32_t(candidates_.size());
+    for (size_t i = 0; i < palette_.size(); ++i)
+        if (nearest[i] <= bound) candidates_.push_back(uint8_t(i));
+    cellCount_[cell] = uint16_t(candidates_.size() - cellStart_[cell]);
 }
 
 uint8_t PaletteMapper::map(uint32_t packed) {
-    const size_t slot = HashColor(packed, kCacheBits);
-    const uint32_t key = packed | kValid;
-    if (cacheKey_[slot] == key) return cacheValue_[slot];
-    const uint8_t idx = search(packed);
-    cacheKey_[slot] = key;
-    cacheValue_[slot] = idx;
-    return idx;
+    const uint32_t cell = ((packed >> 9) & 0x7C00) | ((packed >> 6) & 0x3E0) | ((packed >> 3) & 0x1F);
+    if (cellStart_[cell] == kNotBuilt) buildCell(cell);
+    const uint8_t* cand = candidates_.data() + cellStart_[cell];
+    const int n = cellCount_[cell];
+    if (n == 1) return cand[0];
+    const Rgb c = Unpack(packed);
+    int best = INT_MAX;
+    uint8_t bestIdx = 0;
+    for (int k = 0; k < n; ++k) {
+        const int d = Distance2(c, palette_[cand[k]]);
+        if (d < best) {
+            best = d;
+            bestIdx = cand[k];
+        }
+    }
+    return bestIdx;
 }
 
 std::vector<uint8_t> PaletteMapper::mapBitmap(const Bitmap& bgr24) {
     const int w = bgr24.width(), h = bgr24.height();
     std::vector<uint8_t> out(size_t(w) * size_t(h));
-    if (sg_.empty()) return out;
+    if (palette_.empty()) return out;
     uint8_t* o = out.data();
     for (int y = 0; y < h; ++y) {
         const uint8_t* p = bgr24.row(y);

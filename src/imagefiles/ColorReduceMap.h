@@ -2,6 +2,7 @@
 // Building blocks of the colour reduction: counting the distinct colours of a
 // bitmap and mapping colours to their nearest palette entry quickly.
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,10 +37,14 @@ std::optional<std::vector<ColorCount>> CollectColors(const Bitmap& bgr24, size_t
 void SortDarkestFirst(std::vector<Rgb>& colors);
 
 // Maps colours to the nearest palette entry (squared RGB distance, the lowest
-// index among equally near entries). The palette is searched outward from the
-// colour's green value and the search stops once the green difference alone
-// exceeds the best distance, so the result is exact; a direct-mapped cache of
-// recently mapped colours makes repeated colours cost one table probe.
+// index among equally near entries), exactly, without scanning the palette per
+// colour. The colour cube is split into 32768 cells of 8x8x8 colours; the first
+// colour looked up in a cell builds the cell's candidate list: every entry whose
+// smallest possible distance to the cell is no more than the largest distance
+// from the cell to the entry nearest in that sense. Any other entry is farther
+// from every colour of the cell than that one, so the nearest entry, and every
+// entry tied with it, is on the list (kept in index order). Lists hold a few
+// entries, so a lookup costs a handful of distances.
 class PaletteMapper {
 public:
     explicit PaletteMapper(const std::vector<Rgb>& palette);
@@ -49,15 +54,15 @@ public:
     std::vector<uint8_t> mapBitmap(const Bitmap& bgr24);
 
 private:
-    uint8_t search(uint32_t packed) const;
+    static constexpr int kCells = 1 << 15;
+    static constexpr uint32_t kNotBuilt = UINT32_MAX;
 
-    static constexpr int kCacheBits = 16;
-    static constexpr uint32_t kValid = 0x80000000u;
+    void buildCell(uint32_t cell);
 
-    std::vector<uint8_t> sr_, sg_, sb_, sidx_;  // palette sorted by green
-    std::vector<int> firstWithGreen_;           // 257 entries: first sorted entry with green >= g
-    std::vector<uint32_t> cacheKey_;
-    std::vector<uint8_t> cacheValue_;
+    std::vector<Rgb> palette_;
+    std::vector<uint32_t> cellStart_;  // offset into candidates_, kNotBuilt until first use
+    std::vector<uint16_t> cellCount_;
+    std::vector<uint8_t> candidates_;
 };
 
 }  // namespace tovrin::colorreduce
