@@ -123,7 +123,7 @@ ReducedImage ReduceColors(const Bitmap& bmp, int maxColors) {
     const long long pixels = (long long)src.width() * src.height();
     std::vector<Rgb> palette = NeuQuant(src, maxColors, NeuQuantSampleFactor(pixels));
     SortUnique(palette);
-    FillFreeEntries(palette, Bins(src, colors), maxColors);
+    if (int(palette.size()) < maxColors) FillFreeEntries(palette, Bins(src, colors), maxColors);
     return Mapped(src, std::move(palette));
 }
 
