@@ -325,7 +325,8 @@ TEST(TiffWriter, CieLabReferenceColours) {
         EXPECT_EQ(int8_t(v[1]), cases[i].a) << i;
         EXPECT_EQ(int8_t(v[2]), cases[i].b) << i;
     }
-    const DirEntry* white = Directory(bytes).find(318);
+    const Directory dir(bytes);
+    const DirEntry* white = dir.find(318);
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(white->count, 2u);
     EXPECT_EQ(LE32(bytes, white->value), 3127u);
@@ -465,7 +466,8 @@ TEST(TiffWriter, DocumentFields) {
     TIOParamsVals p;
     p.TIFF_DocumentName = "abc";
     auto bytes = Write(bmp, p);
-    const DirEntry* name = Directory(bytes).find(269);
+    const Directory small(bytes);
+    const DirEntry* name = small.find(269);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->type, 2);
     EXPECT_EQ(name->count, 4u);
