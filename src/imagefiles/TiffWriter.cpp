@@ -147,10 +147,18 @@ public:
     const uint8_t* row(int y) {
         if (rowBytes_ == 0) return row_.data();
         if (reduced_) {
-            const uint8_t* idx = reduced_->indices.data() + size_t(y) * size_t(reduced_->width);
-            std::fill(row_.begin(), row_.end(), 0);
-            for (int x = 0; x < reduced_->width; ++x)
-                if (idx[x]) row_[size_t(x) >> 3] |= uint8_t(0x80 >> (x & 7));
+            // Indexes are 0 or 1: eight of them make one byte.
+            const int w = reduced_->width;
+            const uint8_t* idx = reduced_->indices.data() + size_t(y) * size_t(w);
+            int x = 0;
+            for (; x + 8 <= w; x += 8, idx += 8)
+                row_[size_t(x) >> 3] = uint8_t(idx[0] << 7 | idx[1] << 6 | idx[2] << 5 | idx[3] << 4 |
+                                               idx[4] << 3 | idx[5] << 2 | idx[6] << 1 | idx[7]);
+            if (x < w) {
+                uint8_t last = 0;
+                for (int i = 0; x + i < w; ++i) last |= uint8_t((idx[i] & 1) << (7 - i));
+                row_[size_t(x) >> 3] = last;
+            }
         } else {
             std::memcpy(row_.data(), bmp_.row(y), rowBytes_);
         }
