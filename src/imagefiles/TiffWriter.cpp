@@ -342,8 +342,8 @@ void WriteTiffStream(ByteSink& out, const Bitmap& bmp, TIOParamsVals& params, co
 
     const size_t rowBytes = layout.oneBit ? (size_t(width) + 7) / 8 : size_t(width) * layout.samples;
     // PackBits may add one control byte per 128 bytes. The fax codings need at
-    // most 4.5 bits a pixel (alternating single pixels), which keeps every
-    // bilevel bitmap the Bitmap class allows well below the limit.
+    // most about a dozen bits a pixel (a change at every pixel), which keeps
+    // every bilevel bitmap the Bitmap class allows (2^30 pixels) below the limit.
     const uint64_t stripBound = uint64_t(height) * (rowBytes + rowBytes / 128 + 2);
     if (stripBound > kMaxTiffSize - 65536)
         throw ImageIOError("The image (" + std::to_string(width) + " x " + std::to_string(height) +
