@@ -296,6 +296,21 @@ TEST(PaletteMapper, MatchesTheFullScanOnRandomInput) {
     }
 }
 
+TEST(ColorReduce, OddSizesKeepEveryInvariant) {
+    // One row or one column through each path: exact, median cut, NeuQuant, dither.
+    struct Size { int w, h; } sizes[] = {{1, 1}, {1, 7}, {7, 1}, {13, 11}, {300, 1}, {1, 300}};
+    for (const Size& sz : sizes) {
+        const Bitmap b = RandomBitmap(sz.w, sz.h, unsigned(sz.w * 31 + sz.h));
+        for (int n : {2, 16, 256}) {
+            ExpectNearestMapping(b, ReduceColors(b, n), n);
+            if (HasFatalFailure()) FAIL() << sz.w << " x " << sz.h << ", " << n << " colours";
+        }
+        const ReducedImage r = ReduceTo1Bit(b);
+        ASSERT_EQ(r.indices.size(), size_t(sz.w) * size_t(sz.h));
+        for (uint8_t v : r.indices) ASSERT_LE(v, 1);
+    }
+}
+
 TEST(ColorReduce, EmptyBitmapsGiveEmptyImages) {
     const Bitmap empty;
     const ReducedImage a = ReduceColors(empty, 16);
