@@ -62,8 +62,15 @@ struct Decoded {
 // Decodes the first directory: every scanline, and the RGBA picture when asked.
 inline Decoded Read(const std::vector<uint8_t>& bytes, bool withRgba = false) {
     Messages().clear();
-    TIFFSetErrorHandler(Collect);
-    TIFFSetWarningHandler(Collect);
+    // Other code in the process may rely on its own handlers: put them back after.
+    struct Handlers {
+        TIFFErrorHandler error = TIFFSetErrorHandler(Collect);
+        TIFFErrorHandler warning = TIFFSetWarningHandler(Collect);
+        ~Handlers() {
+            TIFFSetErrorHandler(error);
+            TIFFSetWarningHandler(warning);
+        }
+    } handlers;
     Decoded d;
     MemFile mem{&bytes};
     TIFF* tif = TIFFClientOpen("memory.tif", "rm", &mem, ReadProc, WriteProc, SeekProc, CloseProc,
