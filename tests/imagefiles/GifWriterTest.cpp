@@ -299,6 +299,48 @@ TEST(GifRunCoder, AlternatingPixelsClearBeforeTheCodesWiden) {
     }
 }
 
+// Which codes the coder picks for a run after the table holds runs of another
+// pixel (clear and restart, or single codes) and of the same pixel (reuse the
+// table's longest run, or clear when growing runs are cheaper).
+TEST(GifRunCoder, RunsAfterATableChooseTheirCodes) {
+    auto seq = [](int from, int to) {
+        std::vector<int> v;
+        for (int c = from; c <= to; ++c) v.push_back(c);
+        return v;
+    };
+    auto cat = [](std::vector<std::vector<int>> parts) {
+        std::vector<int> v;
+        for (auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint8_t, int>> runs;  // value, length
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"other pixel, short run: single codes", {{1, 3}, {2, 2}}, {256, 1, 258, 2, 2, 257}},
+        {"other pixel, long run: clear and grow", {{1, 3}, {2, 1000}},
+         cat({{256, 1, 258, 256, 2}, seq(258, 300), {266, 257}})},
+        {"same pixel: the table's run of 2 three times and one pixel", {{1, 3}, {2, 1}, {1, 7}},
+         {256, 1, 258, 2, 258, 258, 258, 1, 257}},
+        {"same pixel, long run: clear and grow", {{1, 3}, {2, 1}, {1, 100}},
+         cat({{256, 1, 258, 2, 256, 1}, seq(258, 269), {265, 257}})},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> px;
+        for (auto [v, n] : c.runs) px.insert(px.end(), size_t(n), v);
+        MemorySink sink;
+        GIFNONLZWCompress(sink, 1, int(px.size()), 8, px.data(), false);
+        const CodeStream cs = ReadCodes(sink.bytes.data(), sink.bytes.size());
+        ASSERT_EQ(cs.error, "") << c.name;
+        EXPECT_EQ(cs.codes, c.codes) << c.name;
+        const GifImage img = DecodeGif(WrapImageData(int(px.size()), 1, 8, px, false));
+        ASSERT_EQ(img.error, "") << c.name;
+        EXPECT_EQ(img.indices, px) << c.name;
+    }
+}
+
 // Seeded random run patterns through every code size, with and without
 // interlacing, including runs long enough to fill whole tables; giflib must
 // give back exactly the pixels, and every code must be one a decoder expects.
