@@ -272,6 +272,10 @@ void TImageView::SetCursor(int number) {
 }
 
 void TImageView::TimerTick() {
+    if (hasSelection_) {  // the zoom rectangle's dashes crawl
+        ++outlinePhase_;
+        viewport()->update();
+    }
     if (filterDelay_ <= 0) return;
     if (--filterDelay_ == 0) Update();
 }
@@ -340,7 +344,9 @@ void TImageView::paintEvent(QPaintEvent* event) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(Qt::white, 1, Qt::SolidLine));
         p.drawRect(band);
-        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        QPen dashes(Qt::black, 1, Qt::DashLine);
+        dashes.setDashOffset(outlinePhase_ % 8);
+        p.setPen(dashes);
         p.drawRect(band);
     }
 }

@@ -201,6 +201,7 @@ private:
     // Zoom rectangle corners in bitmap pixels.
     bool hasSelection_ = false;
     QPoint selStart_, selEnd_;
+    int outlinePhase_ = 0;
 };
 
 }  // namespace tovrin

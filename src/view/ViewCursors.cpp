@@ -1,6 +1,6 @@
 #include "ViewCursors.h"
 
-#include <QBitmap>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -13,6 +13,8 @@ QHash<int, QCursor>& Table() {
     static QHash<int, QCursor> table;
     return table;
 }
+
+void ClearTable() { Table().clear(); }
 
 // A magnifying glass with a plus or minus sign; the hot spot is the lens centre.
 QCursor Magnifier(bool plus) {
@@ -47,7 +49,15 @@ QCursor LoadCursorResource(const QString& name) {
     return QCursor(Qt::ArrowCursor);
 }
 
-void RegisterScreenCursor(int number, const QCursor& cursor) { Table().insert(number, cursor); }
+void RegisterScreenCursor(int number, const QCursor& cursor) {
+    // Pixmap cursors must go before the application object does.
+    static const bool cleanup = [] {
+        qAddPostRoutine(ClearTable);
+        return true;
+    }();
+    (void)cleanup;
+    Table().insert(number, cursor);
+}
 
 QCursor ScreenCursor(int number) {
     const auto it = Table().constFind(number);
