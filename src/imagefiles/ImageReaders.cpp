@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -196,6 +197,9 @@ Bitmap ReadImageFile(const std::string& path, TIOParamsVals& params, const Progr
     struct Closer {
         void operator()(FILE* f) const { std::fclose(f); }
     };
+    // Only regular files: a folder or a pipe would fail late or block the read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw CannotOpenFile(path);
     std::unique_ptr<FILE, Closer> f(std::fopen(path.c_str(), "rb"));
     if (!f) throw CannotOpenFile(path);
     std::vector<uint8_t> bytes;

@@ -73,11 +73,17 @@ Bitmap ReadGif(const uint8_t* data, size_t size, ReadContext& ctx) {
         check(DGifGetImageDesc(gif));
         const GifImageDesc& d = gif->Image;
         const ColorMapObject* cmap = d.ColorMap ? d.ColorMap : gif->SColorMap;
-        const int64_t left = d.Left, top = d.Top, iw = d.Width, ih = d.Height;
+        int64_t left = d.Left, top = d.Top;
+        const int64_t iw = d.Width, ih = d.Height;
         ctx.checkSize(iw, ih);
-        // The screen is widened when the image reaches beyond it.
-        const int64_t sw = std::max<int64_t>(gif->SWidth, left + iw);
-        const int64_t sh = std::max<int64_t>(gif->SHeight, top + ih);
+        // The screen is widened when the image reaches beyond it; a screen too
+        // large to show gives way to the image alone.
+        int64_t sw = std::max<int64_t>(gif->SWidth, left + iw);
+        int64_t sh = std::max<int64_t>(gif->SHeight, top + ih);
+        if (sw > Bitmap::kMaxSide || sh > Bitmap::kMaxSide || sw * sh > Bitmap::kMaxPixels) {
+            sw = iw, sh = ih;
+            left = top = 0;
+        }
         Bitmap bmp = ctx.makeBitmap(sw, sh, PixelFormat::Bgr24);
         bmp.fill(Rgb{255, 255, 255});
 

@@ -164,6 +164,7 @@ TEST(ReadImage, LoadFromFileFillsBitmapAndParamsAndLeavesBothOnFailure) {
     } catch (const ImageIOError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file " + TempFile("missing.png").string());
     }
+    EXPECT_THROW(io.LoadFromFile(std::filesystem::temp_directory_path().string()), ImageIOError);
     std::filesystem::remove(path);
     std::filesystem::remove(bad);
 }

@@ -469,6 +469,9 @@ std::vector<ReadCase> LibraryCases() {
         }
         add("interlaced.gif", EncodeGif(5, 11, pal, 0, 0, 5, 11, {}, true, -1, idx), Picture(5, 11, e), ftGIF);
     }
+    // A logical screen too large to show: the image alone is shown.
+    add("huge-screen.gif", EncodeGif(65535, 65535, {R, G}, 3, 2, 2, 1, {}, false, -1, {1, 0}), Picture(2, 1, {G, R}),
+        ftGIF);
     return cases;
 }
 
