@@ -13,4 +13,12 @@ const std::vector<const dxf::Insert*>& PaintContext::InsertsOf(std::string_view 
     return it == inserts_.end() ? none : it->second;
 }
 
+const dxf::Layer* PaintContext::FindLayer(std::string_view name) const {
+    if (haveLastLayer_ && name == lastLayerName_) return lastLayer_;
+    lastLayer_ = drawing.LayerList.FindFirst(name);
+    lastLayerName_.assign(name);
+    haveLastLayer_ = true;
+    return lastLayer_;
+}
+
 }  // namespace tovrin::render

@@ -2,6 +2,7 @@
 // What every painter reads while one drawing is painted: the drawing database,
 // the settings, the window and scale, and the block-reference index.
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -27,7 +28,14 @@ public:
     // so a record of a block costs one lookup instead of a scan of every insert.
     const std::vector<const dxf::Insert*>& InsertsOf(std::string_view blockName) const;
 
+    // The first layer of that name, or null. Consecutive records mostly share one
+    // layer, so the last answer is kept.
+    const dxf::Layer* FindLayer(std::string_view name) const;
+
 private:
+    mutable std::string lastLayerName_;
+    mutable bool haveLastLayer_ = false;
+    mutable const dxf::Layer* lastLayer_ = nullptr;
     std::unordered_map<std::string_view, std::vector<const dxf::Insert*>> inserts_;
 };
 

@@ -71,7 +71,7 @@ Rgb ResolveColor(const PaintContext& ctx, int color, std::string_view layer) {
     if (c < 0) c = -c;
     if (c > 256) c = 0;
     if (c != 0) return Entry(c);
-    const dxf::Layer* found = ctx.drawing.LayerList.FindFirst(layer);
+    const dxf::Layer* found = ctx.FindLayer(layer);
     return found ? Entry(found->color) : Palette()[0];
 }
 
@@ -89,9 +89,8 @@ void SetupPen(const PaintContext& ctx, int color, std::string_view layer, std::s
     pen.color = ResolveColor(ctx, color, layer);
     std::string_view type = linetype;
     if (linetype == "BYLAYER") {
-        const auto& layers = ctx.drawing.LayerList;
-        const dxf::Layer* l = layers.FindFirst(layer);
-        if (!l) l = layers.last();
+        const dxf::Layer* l = ctx.FindLayer(layer);
+        if (!l) l = ctx.drawing.LayerList.last();
         type = l ? l->linetype.view() : std::string_view();
     }
     pen.style = PenStyleForLinetype(type);

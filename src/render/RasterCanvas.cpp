@@ -128,6 +128,24 @@ void RasterCanvas::flattenCubic(PathPoint p0, PathPoint p1, PathPoint p2, PathPo
         emit(p3);
         return;
     }
+    // A curve wholly on the bitmap is cut into n equal steps: with B'' at most
+    // 6·dd, the chords stray at most 6·dd / (8·n²) <= kFlatness.
+    if (depth == 0 && !boxOutside(minX, minY, maxX, maxY) && minX >= 0 && minY >= 0 && maxX <= width() &&
+        maxY <= height()) {
+        const double dd = std::max(std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y),
+                                   std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y));
+        const int n = std::max(1, int(std::ceil(std::sqrt(0.75 * dd / kFlatness))));
+        if (n <= kMaxUniformSteps) {
+            for (int i = 1; i < n; ++i) {
+                const double t = double(i) / n, u = 1 - t;
+                const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+                emit(PathPoint{b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x,
+                               b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
+            }
+            emit(p3);
+            return;
+        }
+    }
     auto mid = [](PathPoint a, PathPoint b) { return PathPoint{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; };
     PathPoint p01 = mid(p0, p1), p12 = mid(p1, p2), p23 = mid(p2, p3);
     PathPoint p012 = mid(p01, p12), p123 = mid(p12, p23);
@@ -155,6 +173,30 @@ void RasterCanvas::flattenEllipseArc(double cx, double cy, double rx, double ry,
     flattenEllipseArc(cx, cy, rx, ry, tm, t1, depth + 1, emit);
 }
 
+template <class Emit>
+void RasterCanvas::flattenEllipse(double cx, double cy, double rx, double ry, Emit& emit) const {
+    const double pi = 3.14159265358979323846;
+    const double r = std::max(rx, ry);
+    // Wholly on the bitmap: equal angle steps, each chord's sagitta within the
+    // tolerance, the points turned on by one rotation per step.
+    if (cx - rx >= 0 && cy - ry >= 0 && cx + rx <= width() && cy + ry <= height()) {
+        const double step = r > kFlatness ? 2 * std::acos(1 - kFlatness / r) : pi / 2;
+        const int n = std::max(4, int(std::ceil(2 * pi / step)));
+        if (n <= kMaxUniformSteps) {
+            const double dc = std::cos(2 * pi / n), ds = std::sin(2 * pi / n);
+            double c = 1, sn = 0;
+            for (int i = 1; i <= n; ++i) {
+                const double nc = c * dc - sn * ds;
+                sn = sn * dc + c * ds;
+                c = nc;
+                emit(PathPoint{cx + rx * c, cy - ry * sn});
+            }
+            return;
+        }
+    }
+    for (int k = 0; k < 4; ++k) flattenEllipseArc(cx, cy, rx, ry, k * pi / 2, (k + 1) * pi / 2, 0, emit);
+}
+
 void RasterCanvas::ellipse(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     DevicePoint lt = ClampDevice({left, top}), rb = ClampDevice({right, bottom});
     int64_t l = std::min(lt.x, rb.x), r = std::max(lt.x, rb.x);
@@ -163,20 +205,28 @@ void RasterCanvas::ellipse(int64_t left, int64_t top, int64_t right, int64_t bot
     // The box's right and bottom edges lie outside the figure.
     const double cx = (double(l) + double(r) - 1) * 0.5, cy = (double(t) + double(b) - 1) * 0.5;
     const double rx = (double(r) - double(l) - 1) * 0.5, ry = (double(b) - double(t) - 1) * 0.5;
-    const double pi = 3.14159265358979323846;
 
-    PathFigure figure{PathPoint{cx + rx, cy}};
-    auto collect = [&](PathPoint q) { figure.push_back(q); };
-    for (int k = 0; k < 4; ++k) flattenEllipseArc(cx, cy, rx, ry, k * pi / 2, (k + 1) * pi / 2, 0, collect);
-    figure.back() = figure.front();  // closes exactly
-
-    if (recording_) {
-        path_.push_back(std::move(figure));
-        return;
+    const PathPoint start{cx + rx, cy};
+    if (recording_ || brush_.style != BrushStyle::Clear) {
+        PathFigure figure{start};
+        auto collect = [&](PathPoint q) { figure.push_back(q); };
+        flattenEllipse(cx, cy, rx, ry, collect);
+        figure.back() = figure.front();  // closes exactly
+        if (recording_) {
+            path_.push_back(std::move(figure));
+            return;
+        }
+        fillFigures({figure});
     }
-    if (brush_.style != BrushStyle::Clear) fillFigures({figure});
     dashPhase_ = 0;
-    for (size_t i = 1; i < figure.size(); ++i) strokeTo(figure[i - 1], figure[i]);
+    PathPoint prev = start;
+    auto stroke = [&](PathPoint q) {
+        strokeTo(prev, q);
+        prev = q;
+    };
+    flattenEllipse(cx, cy, rx, ry, stroke);
+    // The outline ends exactly where it started.
+    if (prev.x != start.x || prev.y != start.y) strokeTo(prev, start);
 }
 
 void RasterCanvas::fillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, Rgb color) {
@@ -248,44 +298,77 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
     const int64_t minorLimit = xMajor ? height() : width();
 
     i128 lo = 0, hi = n - 1;
-    if (sMajor > 0) {
+    const bool inside = a.x >= 0 && a.y >= 0 && b.x >= 0 && b.y >= 0 && a.x < width() && b.x < width() &&
+                        a.y < height() && b.y < height();
+    if (inside) {
+        // Both ends inside: every pixel between them is too.
+    } else if (sMajor > 0) {
         lo = std::max<i128>(lo, -major0);
         hi = std::min<i128>(hi, majorLimit - 1 - major0);
     } else {
         lo = std::max<i128>(lo, major0 - (majorLimit - 1));
         hi = std::min<i128>(hi, major0);
     }
-    const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
-    const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
-    if (dMinor == 0) {
-        if (mLo > 0 || mHi < 0) return;
-    } else {
-        lo = std::max<i128>(lo, CeilDiv(2 * i128(dMajor) * mLo - dMajor, 2 * i128(dMinor)));
-        hi = std::min<i128>(hi, FloorDiv(2 * i128(dMajor) * (mHi + 1) - dMajor - 1, 2 * i128(dMinor)));
+    if (!inside) {
+        const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
+        const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
+        if (dMinor == 0) {
+            if (mLo > 0 || mHi < 0) return;
+        } else {
+            lo = std::max<i128>(lo, CeilDiv(2 * i128(dMajor) * mLo - dMajor, 2 * i128(dMinor)));
+            hi = std::min<i128>(hi, FloorDiv(2 * i128(dMajor) * (mHi + 1) - dMajor - 1, 2 * i128(dMinor)));
+        }
+        if (lo > hi) return;
     }
-    if (lo > hi) return;
 
-    const i128 num = 2 * lo * dMinor + dMajor;
-    int64_t m = int64_t(num / (2 * i128(dMajor)));
-    int64_t rem = int64_t(num % (2 * i128(dMajor)));
+    int64_t m = 0, rem = dMajor;
+    if (lo > 0) {
+        const i128 num = 2 * lo * dMinor + dMajor;
+        m = int64_t(num / (2 * i128(dMajor)));
+        rem = int64_t(num % (2 * i128(dMajor)));
+    }
     const int64_t twoMajor = 2 * dMajor, twoMinor = 2 * dMinor;
     const Rgb c = pen_.color;
-    const int len = pattern ? pattern->length : 1;
-    int slot = pattern ? int((phase + lo) % len) : 0;
-    for (int64_t i = int64_t(lo); i <= int64_t(hi); ++i) {
-        if (!pattern || pattern->on[slot]) {
-            int64_t maj = major0 + sMajor * i, mi = minor0 + sMinor * m;
-            int64_t x = xMajor ? maj : mi, y = xMajor ? mi : maj;
-            uint8_t* p = bitmap_.row(int(y)) + x * 3;
-            p[0] = c.b;
-            p[1] = c.g;
-            p[2] = c.r;
-        }
-        if (pattern && ++slot == len) slot = 0;
-        rem += twoMinor;
-        if (rem >= twoMajor) {
-            rem -= twoMajor;
-            ++m;
+    const int64_t first = int64_t(lo), count = int64_t(hi - lo) + 1;
+    {
+        const int64_t maj = major0 + sMajor * first, mi = minor0 + sMinor * m;
+        const int64_t x = xMajor ? maj : mi, y = xMajor ? mi : maj;
+        const ptrdiff_t stride = ptrdiff_t(bitmap_.stride());
+        const ptrdiff_t stepX = 3, stepY = stride;
+        const ptrdiff_t majorStep = (xMajor ? stepX : stepY) * sMajor;
+        const ptrdiff_t minorStep = (xMajor ? stepY : stepX) * sMinor;
+        // An offset, not a pointer: after the last pixel it may point outside the rows.
+        uint8_t* const base = bitmap_.data();
+        ptrdiff_t off = ptrdiff_t(y) * stride + ptrdiff_t(x) * 3;
+        if (!pattern) {
+            for (int64_t k = 0; k < count; ++k) {
+                base[off] = c.b;
+                base[off + 1] = c.g;
+                base[off + 2] = c.r;
+                off += majorStep;
+                rem += twoMinor;
+                if (rem >= twoMajor) {
+                    rem -= twoMajor;
+                    off += minorStep;
+                }
+            }
+        } else {
+            const int len = pattern->length;
+            int slot = int((phase + first) % len);
+            for (int64_t k = 0; k < count; ++k) {
+                if (pattern->on[slot]) {
+                    base[off] = c.b;
+                    base[off + 1] = c.g;
+                    base[off + 2] = c.r;
+                }
+                if (++slot == len) slot = 0;
+                off += majorStep;
+                rem += twoMinor;
+                if (rem >= twoMajor) {
+                    rem -= twoMajor;
+                    off += minorStep;
+                }
+            }
         }
     }
 }

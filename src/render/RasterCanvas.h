@@ -25,6 +25,8 @@ public:
     // Subdivision depth cap: 2^40 pieces would already be finer than any curve
     // whose points stay inside the 64-bit coordinate range we clamp to.
     static constexpr int kMaxCurveDepth = 40;
+    // Curves on the bitmap needing more steps than this are subdivided instead.
+    static constexpr int kMaxUniformSteps = 4096;
 
     int width() const override { return bitmap_.width(); }
     int height() const override { return bitmap_.height(); }
@@ -70,6 +72,8 @@ private:
     template <class Emit>
     void flattenEllipseArc(double cx, double cy, double rx, double ry, double t0, double t1, int depth,
                            Emit& emit) const;
+    template <class Emit>
+    void flattenEllipse(double cx, double cy, double rx, double ry, Emit& emit) const;
     // True when a box (device pixels, inclusive) misses the bitmap by more than the
     // pen reaches.
     bool boxOutside(double minX, double minY, double maxX, double maxY) const;

@@ -79,6 +79,7 @@ TEST(RasterCanvas, ClippedLinesMatchUnclippedReference) {
 TEST(RasterCanvas, FarCoordinatesCostNothingAndNeverOverflow) {
     Bitmap b = WhiteBitmap(50, 50);
     RasterCanvas c(b);
+    c.setBrush(Brush{BrushStyle::Clear, kRed});
     const auto start = std::chrono::steady_clock::now();
     for (int width : {1, 5}) {
         c.setPen(ThinPen(PenStyle::Dash, width));
