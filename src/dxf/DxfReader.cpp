@@ -89,21 +89,24 @@ DxfReader::DxfReader(Drawing& d, std::string_view text, std::string fileName)
     separator = d.DecimalSeparator;
 }
 
+void DxfReader::FailEndOfFile() const {
+    std::string msg = "unexpected end of file";
+    if (!context_.empty())
+        msg += " inside " + std::string(context_) + " (started at line " +
+               std::to_string(contextLine_) + ")";
+    throw LoadError(LoadErrorKind::EndOfFile, msg, fileName_, LineCount);
+}
+
 std::string_view DxfReader::NextLine() {
-    if (Cursor < 0 || Cursor >= LineCount) {
-        std::string msg = "unexpected end of file";
-        if (!context_.empty())
-            msg += " inside " + std::string(context_) + " (started at line " +
-                   std::to_string(contextLine_) + ")";
-        throw LoadError(LoadErrorKind::EndOfFile, msg, fileName_, LineCount);
-    }
+    if (Cursor >= LineCount || Cursor < 0) [[unlikely]]
+        FailEndOfFile();
     const char* base = text_.data();
     const char* textEnd = base + text_.size();
     const char* b = base + pos_;
     const char* nl = FindNewline(b, textEnd);
     pos_ = nl < textEnd ? size_t(nl - base) + 1 : text_.size();
     ++Cursor;
-    history_[Cursor % kHistory] = pos_;
+    history_[unsigned(Cursor) & (kHistory - 1)] = pos_;
     const char* e = nl;
     while (b < e && static_cast<unsigned char>(*b) <= 32) ++b;
     while (e > b && static_cast<unsigned char>(e[-1]) <= 32) --e;
@@ -130,7 +133,7 @@ void DxfReader::SetCursor(int32_t line) {
     }
     // Only lines read within the last kHistory lines can be returned to.
     Cursor = line;
-    pos_ = history_[line % kHistory];
+    pos_ = history_[unsigned(line) & (kHistory - 1)];
 }
 
 void DxfReader::Enter(std::string_view what) {
@@ -153,30 +156,24 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // division gives the correctly rounded value. Anything else returns false.
 inline bool FastDecimal(std::string_view v, char sep, double& out) {
     const char* p = v.data();
-    const char* end = p + v.size();
+    const char* const end = p + v.size();
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    const char* const digitsStart = p;
     uint64_t m = 0;
-    int digits = 0, fraction = 0;
-    bool any = false, inFraction = false;
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            any = true;
-            if (m == 0 && c == '0') {
-                if (inFraction) ++fraction;
-                continue;
-            }
-            if (++digits > 15) return false;
-            m = m * 10 + uint64_t(c - '0');
-            if (inFraction) ++fraction;
-        } else if (c == sep && !inFraction) {
-            inFraction = true;
-        } else {
-            return false;
-        }
+    while (p < end && unsigned(*p - '0') < 10) m = m * 10 + unsigned(*p++ - '0');
+    const char* intEnd = p;
+    const char* fracStart = p;
+    if (p < end && *p == sep) {
+        fracStart = ++p;
+        while (p < end && unsigned(*p - '0') < 10) m = m * 10 + unsigned(*p++ - '0');
     }
-    if (!any || fraction > 22) return false;
+    const long intDigits = intEnd - digitsStart;
+    const long fraction = p - fracStart;
+    // 19 digits cannot overflow 64 bits; beyond 2^53 the mantissa is not exact.
+    if (p != end || intDigits + fraction == 0 || intDigits + fraction > 19 || fraction > 22 ||
+        m > (uint64_t(1) << 53))
+        return false;
     const double d = double(m) / kPow10[fraction];
     out = negative ? -d : d;
     return true;

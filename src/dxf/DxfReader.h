@@ -91,10 +91,11 @@ public:
     // Interned constants.
     DxfString kLayerZero, kByLayer, kNoBlock, kStandard, kAnsi31, kEmpty;
 
-    static constexpr int kHistory = 8;
+    static constexpr int kHistory = 8;  // a power of two
 
 private:
     std::string_view NextLine();
+    [[noreturn, gnu::cold, gnu::noinline]] void FailEndOfFile() const;
 
     std::string_view text_;
     std::string fileName_;
