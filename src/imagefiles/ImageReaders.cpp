@@ -159,6 +159,7 @@ Bitmap ReadImageMemory(const uint8_t* data, size_t size, const std::string& name
     ctx.progress = &progress;
     const std::string ext = LowerExtension(name);
 
+    if (size == 0) ctx.fail("the file is empty");
     // The content decides; TGA has no signature, so its extensions come before
     // the weak hints, and a file that matches nothing may still be a TGA.
     int32_t type = ftNone;
@@ -167,7 +168,7 @@ Bitmap ReadImageMemory(const uint8_t* data, size_t size, const std::string& name
     if (!reader) reader = ByWeakSignature(data, size, type);
     if (!reader) reader = ByExtension(ext, type);
     if (!reader && LooksLikeTga(data, size)) type = ftTGA, reader = ReadTga;
-    if (!reader) ctx.fail(size == 0 ? "the file is empty" : "unknown or unsupported file format");
+    if (!reader) ctx.fail("unknown or unsupported file format");
 
     ctx.fileType = type;
     ctx.report(0);

@@ -13,8 +13,11 @@
 namespace tovrin {
 
 // Reads a raster file. Returns a 24-bit bitmap (1-bit for bilevel files) and sets
-// params' Width, Height, DpiX, DpiY, FileType and FileName. Throws ImageIOError
-// naming the file on any failure; never crashes on corrupt input.
+// params' Width, Height, DpiX, DpiY (0 when the file states no resolution),
+// FileType and FileName, and BitsPerSample, SamplesPerPixel and ColorMap as the
+// file stores its pixels (the palette for indexed files, else empty). Throws
+// ImageIOError naming the file on any failure, leaving params unchanged; never
+// crashes on corrupt input.
 Bitmap ReadImageFile(const std::string& path, TIOParamsVals& params, const ProgressFn& progress);
 
 // The same on a file's bytes already in memory; `name` gives the extension and

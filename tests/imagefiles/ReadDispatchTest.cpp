@@ -107,7 +107,7 @@ TEST(ReadImage, RefusesUnreadableFilesNamingThem) {
         std::vector<uint8_t> bytes;
         std::string name, message;
     } cases[] = {
-        {"empty", {}, "empty.bmp", "empty"},
+        {"empty", {}, "nothing.bmp", "is empty"},
         {"unknown", Bytes().str("hello, world").v, "notes.xyz", "unknown"},
         {"DXF text", Bytes().str("  0\nSECTION\n  2\nHEADER\n").v, "plan.dxf", "unknown"},
         {"BMP too wide",
