@@ -259,3 +259,30 @@ TEST(BmpWriter, ShortWriteStopsBeforeTheNextRow) {
     EXPECT_LE(last, 14);  // six rows were tried at most
     EXPECT_EQ(le32(sink.bytes, 2), 0u);
 }
+
+// Saving by name reaches these writers for every extension of their formats.
+TEST(ImageIOSave, RoutesBmpPcxAndTgaExtensions) {
+    ScratchDir dir;
+    Bitmap bmp = MakePicture(9, 5, 0, 77);
+    TImageIO io;
+    io.AttachBitmap(&bmp);
+    struct Case {
+        const char* ext;
+        char kind;  // 'B' BMP, 'P' PCX, 'T' TGA
+    };
+    const Case cases[] = {{".bmp", 'B'}, {".DIB", 'B'}, {".rle", 'B'},  {".pcx", 'P'}, {".tga", 'T'}, {".targa", 'T'},
+                          {".vda", 'T'}, {".icb", 'T'}, {".VST", 'T'}, {".win", 'T'}};
+    for (const Case& c : cases) {
+        const std::string name = dir.file(std::string("plan") + c.ext);
+        io.SaveToFile(name);
+        EXPECT_FALSE(io.Aborting) << c.ext;
+        const std::vector<uint8_t> b = ReadBytes(name);
+        ASSERT_GT(b.size(), 26u) << c.ext;
+        const std::string start(b.begin(), b.begin() + 2), footer(b.end() - 18, b.end() - 1);
+        switch (c.kind) {
+        case 'B': EXPECT_EQ(start, "BM") << c.ext; break;
+        case 'P': EXPECT_EQ(b[0], 10) << c.ext; break;
+        default: EXPECT_EQ(footer, "TRUEVISION-XFILE.") << c.ext; break;
+        }
+    }
+}
