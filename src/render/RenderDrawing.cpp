@@ -133,7 +133,12 @@ void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, Rende
                           std::to_string(kMaxRenderSide) + " pixels a side and " +
                           std::to_string(kMaxRenderPixels) + " pixels in all can be rendered");
 
-    Bitmap out(int(bw), int(bh), PixelFormat::Bgr24);
+    // A bitmap of the same size is painted over in place (a re-render with new
+    // options); otherwise a new one replaces it.
+    Bitmap fresh;
+    const bool reuse = bitmap.width() == bw && bitmap.height() == bh && bitmap.format() == PixelFormat::Bgr24;
+    if (!reuse) fresh = Bitmap(int(bw), int(bh), PixelFormat::Bgr24);
+    Bitmap& out = reuse ? bitmap : fresh;
     state.window = win;
     state.view = view;
     if (isDxf) {
@@ -151,7 +156,7 @@ void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, Rende
     } else {
         StretchSourceImage(drawing.SourceImage, out);
     }
-    bitmap = std::move(out);
+    if (!reuse) bitmap = std::move(fresh);
     state.ZoomPercent = 100;
 }
 
