@@ -365,3 +365,42 @@ TEST(Progress, ReportsEachChangedPercentageOnceAndReturnsToZero) {
     EXPECT_EQ(seen[seen.size() - 2], 100);
     EXPECT_EQ(seen.back(), 0);
 }
+
+TEST(Walk, DispatchOrderDecidesWhatAPairDoes) {
+    // A block inside the ENTITIES section: ParseBlock leaves ("0", "ENDBLK") as the
+    // current pair, and the skipped-name test that follows in the same pass sees it.
+    Drawing a;
+    LoadDxfText(a, EntitiesFile({{"0", "BLOCK"}, {"2", "B"}, {"0", "LINE"}, {"0", "ENDBLK"}, {"0", "CIRCLE"}}),
+                "a.dxf");
+    EXPECT_EQ(a.SkippedCodes, (std::vector<std::string>{"ENDBLK"}));
+    EXPECT_EQ(a.BlockList.count(), 1u);
+    EXPECT_EQ(a.CircleList.current->ownerBlock, "NOBLOCK");
+
+    // Table entries and header variables are recognised wherever they stand and
+    // are never recorded; entities after OBJECTS are still read.
+    Drawing b;
+    LoadDxfText(b, Text({{"0", "SECTION"}, {"2", "ENTITIES"}, {"9", "$EXTMAX"}, {"10", "5"}, {"20", "6"},
+                         {"0", "LAYER"}, {"2", "L"}, {"0", "ENDSEC"}, {"0", "SECTION"}, {"2", "OBJECTS"},
+                         {"0", "LINE"}, {"10", "1"}, {"0", "XRECORD"}, {"0", "EOF"}}),
+                "b.dxf");
+    EXPECT_TRUE(b.SkippedCodes.empty());
+    EXPECT_TRUE(FindLayer(b.LayerList, "L"));
+    EXPECT_EQ(b.Extents.HeaderMaxX, 5);
+    EXPECT_EQ(b.LineList.count(), 1u);
+    EXPECT_EQ(b.Extents.EntityMaxX, 1);
+
+    // Every entity parser hands the pair that ended it back to the walk, so
+    // back-to-back entities are all read, each box merged after its parser.
+    Drawing c;
+    LoadDxfText(c, EntitiesFile({{"0", "LINE"}, {"10", "1"}, {"0", "3DFACE"}, {"13", "9"}, {"0", "TEXT"},
+                                 {"10", "-2"}, {"0", "INSERT"}, {"0", "LWPOLYLINE"}, {"0", "HATCH"},
+                                 {"0", "ARC"}, {"0", "CIRCLE"}, {"0", "POLYLINE"}, {"0", "SEQEND"}}),
+                "c.dxf");
+    EXPECT_EQ(c.LineList.count() + c.DfaceList.count() + c.TextList.count() + c.InsertList.count() +
+                  c.LwpolyList.count() + c.HatchList.count() + c.ArcList.count() + c.CircleList.count() +
+                  c.PolylineList.count(),
+              9u);
+    EXPECT_EQ(c.Extents.EntityMinX, -2);
+    EXPECT_EQ(c.Extents.EntityMaxX, 9);
+    EXPECT_TRUE(c.SkippedCodes.empty());
+}
