@@ -158,12 +158,15 @@ ReducedImage ReduceTo1Bit(const Bitmap& bmp) {
         return out;
     }
 
-    // Ordered dither: row index x mod 8, column index y mod 8.
+    // Ordered dither: row index x mod 8, column index y mod 8. The grey weights
+    // sum to 99, so white is grey 252; grey / 4 would top out at 63 and never
+    // exceed the matrix's 63, leaving one black dot in every 8x8 block of white
+    // paper. The grey is therefore scaled to 0..64 (white 64, black 0) before the
+    // comparison, which keeps the same 64-level pattern everywhere else.
     for (int y = 0; y < h; ++y) {
         const uint8_t* p = bmp.row(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const int grey = (21 * p[2] + 71 * p[1] + 7 * p[0]) / 100;
-            *o++ = (grey / 4 > kBayer[size_t(x & 7)][size_t(y & 7)]) ? 1 : 0;
+            *o++ = (DitherLevel(p[2], p[1], p[0]) > kBayer[size_t(x & 7)][size_t(y & 7)]) ? 1 : 0;
         }
     }
     return out;

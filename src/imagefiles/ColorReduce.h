@@ -39,4 +39,13 @@ ReducedImage ReduceColors(const Bitmap& bmp, int maxColors);
 // its two colours (index = bit). The palette always has two entries.
 ReducedImage ReduceTo1Bit(const Bitmap& bmp);
 
+// The brightness that the 1-bit dither compares with the 8x8 Bayer matrix: the
+// grey (21 r + 71 g + 7 b) div 100, which runs 0..252, scaled to 0..64 with
+// rounding. A pixel becomes white when its level exceeds the matrix element, so
+// white (64) is never dotted and black (0) never lit.
+inline int DitherLevel(int r, int g, int b) {
+    const int grey = (21 * r + 71 * g + 7 * b) / 100;
+    return (grey * 64 + 126) / 252;
+}
+
 }  // namespace tovrin

@@ -163,10 +163,39 @@ TEST(ReduceTo1Bit, OtherImagesGetTheBayerDither) {
         EXPECT_EQ(r.palette[1], (Rgb{255, 255, 255}));
         for (int y = 0; y < b->height(); ++y)
             for (int x = 0; x < b->width(); ++x) {
-                const int want = GreyOf(b->pixel(x, y)) / 4 > BayerElement(x % 8, y % 8) ? 1 : 0;
+                const int level = (GreyOf(b->pixel(x, y)) * 64 + 126) / 252;
+                const int want = level > BayerElement(x % 8, y % 8) ? 1 : 0;
                 ASSERT_EQ(r.at(x, y), want) << "pixel " << x << "," << y;
             }
     }
+}
+
+TEST(ReduceTo1Bit, DitherKeepsWhitePaperWhiteAndBlackInkBlack) {
+    // A drawing with more than two colours: white paper, black and red ink.
+    Bitmap b(16, 16, PixelFormat::Bgr24);
+    b.fill(Rgb{255, 255, 255});
+    for (int x = 0; x < 16; ++x) {
+        b.setPixel(x, 3, Rgb{0, 0, 0});
+        b.setPixel(x, 9, Rgb{255, 0, 0});
+    }
+    const ReducedImage r = ReduceTo1Bit(b);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (y == 3) {
+                EXPECT_EQ(r.at(x, y), 0) << x;
+            } else if (y != 9) {
+                EXPECT_EQ(r.at(x, y), 1) << "white paper dotted at " << x << "," << y;
+            }
+        }
+    // A 50 % grey lights half of every 8x8 block.
+    Bitmap grey(8, 8, PixelFormat::Bgr24);
+    grey.fill(Rgb{128, 128, 128});
+    grey.setPixel(0, 0, Rgb{127, 127, 127});
+    grey.setPixel(1, 0, Rgb{0, 0, 0});
+    const ReducedImage g = ReduceTo1Bit(grey);
+    int lit = 0;
+    for (uint8_t v : g.indices) lit += v;
+    EXPECT_NEAR(lit, 32, 2);
 }
 
 TEST(ReduceColors, FewColoursAreKeptExactlyInADeterministicOrder) {
