@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   qt6-base-dev nlohmann-json3-dev
   python3 python3-pil
+  netpbm imagemagick
 )
 
 missing=()
