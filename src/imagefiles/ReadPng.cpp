@@ -87,6 +87,20 @@ bool DecodePng(PngHolder& h, PngState& st, ReadContext& ctx, Bitmap& bmp, std::v
         const int w = int(width);
         if (w & 7)
             for (int y = 0; y < int(height); ++y) bmp.row(y)[(w - 1) / 8] &= uint8_t(0xFF00 >> (w & 7));
+    } else if (!(colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(h.png, h.info, PNG_INFO_tRNS)) {
+        // Opaque: libpng delivers blue, green, red rows straight into the bitmap.
+        png_set_expand(h.png);  // palette to RGB, low grey depths to 8
+        png_set_scale_16(h.png);
+        png_set_gray_to_rgb(h.png);
+        png_set_bgr(h.png);
+        png_read_update_info(h.png, h.info);
+        if (png_get_rowbytes(h.png, h.info) != size_t(width) * 3) png_error(h.png, "unexpected row format");
+        bmp = ctx.makeBitmap(width, height, PixelFormat::Bgr24);
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(h.png, bmp.row(int(y)), nullptr);
+                ctx.rows(int64_t(pass) * height + y + 1, int64_t(passes) * height);
+            }
     } else {
         png_set_expand(h.png);  // palette to RGB, low grey depths to 8, tRNS to alpha
         png_set_scale_16(h.png);

@@ -103,6 +103,8 @@ Bitmap ReadPnm(const uint8_t* data, size_t size, ReadContext& ctx) {
         if (sampleBytes == 2) return scale(r.be16());
         return scale(r.u8());
     };
+    uint8_t lut[256];
+    for (unsigned v = 0; v < 256; ++v) lut[v] = scale(v);
     for (int y = 0; y < h; ++y) {
         uint8_t* d = bmp.row(y);
         if (kind == 4) {
@@ -114,6 +116,18 @@ Bitmap ReadPnm(const uint8_t* data, size_t size, ReadContext& ctx) {
         } else if (kind == 1) {
             for (int x = 0; x < w; ++x)
                 if (!tok.bit()) d[x >> 3] |= uint8_t(0x80 >> (x & 7));
+        } else if (!plain && sampleBytes == 1) {
+            const uint8_t* s = r.take(size_t(w) * samples);
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = d + 3 * size_t(x);
+                if (samples == 1) {
+                    p[0] = p[1] = p[2] = lut[s[x]];
+                } else {
+                    p[2] = lut[s[3 * x]];
+                    p[1] = lut[s[3 * x + 1]];
+                    p[0] = lut[s[3 * x + 2]];
+                }
+            }
         } else {
             for (int x = 0; x < w; ++x) {
                 uint8_t* p = d + 3 * size_t(x);

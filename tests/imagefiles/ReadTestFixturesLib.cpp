@@ -293,9 +293,9 @@ std::vector<ReadCase> LibraryCases() {
         add("palette4-trns.png", EncodePng(6, 2, PNG_COLOR_TYPE_PALETTE, 4, false, s, pal, trns, 5906),
             Picture(6, 2, e), ftPNG, 0, 150, 150);
     }
-    {  // 16-bit grey with alpha
+    {  // 16-bit grey with alpha, Adam7
         std::vector<uint16_t> s{257 * 10, 65535, 257 * 200, 0, 257 * 100, 257 * 128};
-        add("grey-alpha16.png", EncodePng(3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, s),
+        add("grey-alpha16-adam7.png", EncodePng(3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, s),
             Picture(3, 1, {Rgb{10, 10, 10}, W, Rgb{Over(100, 128), Over(100, 128), Over(100, 128)}}), ftPNG);
     }
 
