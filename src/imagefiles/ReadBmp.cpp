@@ -91,6 +91,10 @@ Bitmap DecodeDib(const uint8_t* data, size_t size, size_t pixelOffset, bool icon
         haveMasks = true;
     }
 
+    // Masks count only with BI_BITFIELDS; V4/V5 headers of BI_RGB files often
+    // hold zeros there.
+    if (compression != kBiBitfields && compression != kBiAlphaBitfields) haveMasks = false;
+
     bool topDown = false;
     if (height < 0) {
         topDown = true;

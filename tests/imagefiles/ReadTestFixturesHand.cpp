@@ -110,6 +110,14 @@ std::vector<ReadCase> HandBuiltCases() {
         px.le32(px32(R)).le32(px32(G)).le32(px32(B)).le32(px32(Rgb{10, 20, 30}));
         add("v5-bitfields32.bmp", BmpFile(dib, px), Picture(2, 2, {R, G, B, Rgb{10, 20, 30}}), ftBMP);
     }
+    {  // V4 header, 32 bits BI_RGB: the header's zero masks do not count
+        Bytes dib;
+        dib.le32(108).le32(2).le32(1).le16(1).le16(32).le32(0).le32(0).le32(0).le32(0).le32(0).le32(0);
+        dib.zeros(108 - 40);
+        Bytes px;
+        px.u8(30).u8(20).u8(10).u8(0).u8(0).u8(0).u8(255).u8(0);
+        add("v4-rgb32.bmp", BmpFile(dib, px), Picture(2, 1, {Rgb{10, 20, 30}, R}), ftBMP);
+    }
     {  // RLE8: runs, an odd absolute run with its pad byte, end of line, delta, end of bitmap
         Bytes dib = Info40(6, 4, 8, 1, 4);
         Bgr0(Bgr0(Bgr0(Bgr0(dib, W), R), G), B);
