@@ -207,14 +207,17 @@ void Resample(const Bitmap& src, int sx, int sy, int sw, int sh, BgrSpan dst,
     std::vector<uint8_t> work(workStride * size_t(sh));
     ForRowBands(sh, double(cx.items.size()) * 3, [&](int y0, int y1) {
         SourceRows rows(src, sx, sy, sw);
+        // Each source sample feeds several destination columns; convert it once.
+        std::vector<double> line(size_t(sw) * 3);
         for (int y = y0; y < y1; ++y) {
             const uint8_t* s = rows.row(y);
+            for (size_t n = 0; n < line.size(); ++n) line[n] = s[n];
             uint8_t* w = work.data() + size_t(y) * workStride;
             for (int i = 0; i < dw; ++i) {
                 double b = 0, g = 0, r = 0;
                 for (size_t n = cx.first[i]; n < cx.first[i + 1]; ++n) {
                     const Contributor& c = cx.items[n];
-                    const uint8_t* p = s + size_t(c.index) * 3;
+                    const double* p = line.data() + size_t(c.index) * 3;
                     b += p[0] * c.weight;
                     g += p[1] * c.weight;
                     r += p[2] * c.weight;
