@@ -1,9 +1,11 @@
 #include "RasterCanvas.h"
+#include "ScanFill.h"
 
 namespace tovrin::render {
 
-// Area fills (path fills, filled ellipses) are not drawn yet: the scan converter
-// and the pattern brushes come with the hatch painter.
-void RasterCanvas::fillFigures(const std::vector<PathFigure>&) {}
+void RasterCanvas::fillFigures(const std::vector<PathFigure>& figures) {
+    if (bitmap_.empty()) return;
+    ScanFill(bitmap_, figures, brush_);
+}
 
 }  // namespace tovrin::render

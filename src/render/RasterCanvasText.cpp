@@ -1,8 +1,11 @@
 #include "RasterCanvas.h"
+#include "DeviceMath.h"
+#include "TextRasterizer.h"
 
 namespace tovrin::render {
 
-// Text output is not drawn yet: the glyph rasteriser comes with the text painter.
-void RasterCanvas::textOut(DevicePoint, std::string_view) {}
+void RasterCanvas::textOut(DevicePoint p, std::string_view text) {
+    TextRasterizer::ForThisThread().draw(bitmap_, font_, textColor_, textAlign_, ClampDevice(p), text);
+}
 
 }  // namespace tovrin::render

@@ -1,0 +1,59 @@
+#pragma once
+// Draws strings into a 24-bit bitmap with FreeType: a font description in the
+// LOGFONT layout, alignment flags relative to one anchor point, anti-aliased
+// glyphs blended in the text colour over a transparent background.
+//
+// Faces and rendered glyphs are cached (per face, cell height, angle and glyph),
+// so a drawing full of labels renders each distinct glyph once. FreeType's
+// library object must not be shared between threads, so each thread has its own
+// rasteriser (ForThisThread).
+
+#include <memory>
+#include <string_view>
+
+#include "Bitmap.h"
+#include "Canvas.h"
+
+namespace tovrin::render {
+
+// The size of a string in the unrotated text frame, in pixels.
+struct TextExtent {
+    double width = 0;    // sum of the advances
+    double ascent = 0;   // cell top above the baseline
+    double descent = 0;  // cell bottom below the baseline
+};
+
+class TextRasterizer {
+public:
+    // Cell heights up to this many pixels have their glyphs rendered once and
+    // kept; larger glyphs are rendered straight onto the bitmap, clipped, since a
+    // kept copy of a glyph thousands of pixels high would cost megabytes.
+    static constexpr int kMaxCachedCellHeight = 256;
+    // Larger cells are not drawn: a glyph over a million pixels high covers any
+    // bitmap many times over, and FreeType's 26.6 coordinates end near 2^25.
+    static constexpr int kMaxCellHeight = 1 << 20;
+    // The glyph cache is emptied when its pictures pass this size.
+    static constexpr size_t kMaxCacheBytes = size_t(64) << 20;
+
+    TextRasterizer();
+    ~TextRasterizer();
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+    // The calling thread's rasteriser.
+    static TextRasterizer& ForThisThread();
+
+    // Draws `text` (UTF-8 when valid, else Windows-1252) with its reference point,
+    // chosen by the alignment flags, at `anchor`. A zero height draws nothing.
+    void draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsigned align, DevicePoint anchor,
+              std::string_view text);
+
+    // The unrotated size of `text` in `font`; zeros when no face is available.
+    TextExtent measure(const LogFont& font, std::string_view text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tovrin::render
