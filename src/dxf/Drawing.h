@@ -80,6 +80,7 @@ enum class LoadErrorKind {
     Binary,         // binary DXF
     TooLarge,       // beyond what the reader can address
     Raster,         // the image reader failed
+    OutOfMemory,    // "Out of memory."
 };
 
 // A failed load. `line` is 1-based, 0 when the failure has no line.

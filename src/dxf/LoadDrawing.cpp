@@ -182,7 +182,7 @@ private:
             buffer_ = std::make_unique_for_overwrite<char[]>(size_);
         } catch (const std::bad_alloc&) {
             ::close(fd);
-            throw LoadError(LoadErrorKind::Io, "not enough memory to read the file", name, 0);
+            throw LoadError(LoadErrorKind::OutOfMemory, "Out of memory.", name, 0);
         }
         size_t done = 0;
         while (done < size_) {
@@ -230,6 +230,8 @@ void RunDxf(Drawing& d, std::string_view text, const std::string& fileName,
                             " is out of range (the entity announced " + std::to_string(e.count) +
                             " vertices)",
                         fileName, r.Cursor);
+    } catch (const std::bad_alloc&) {
+        throw LoadError(LoadErrorKind::OutOfMemory, "Out of memory.", fileName, r.Cursor);
     }
 }
 
