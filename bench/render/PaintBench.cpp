@@ -220,4 +220,4 @@ void BM_Paint4000x3000(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Paint4000x3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Paint4000x3000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -132,8 +132,9 @@ void RasterCanvas::flattenCubic(PathPoint p0, PathPoint p1, PathPoint p2, PathPo
     // 6·dd, the chords stray at most 6·dd / (8·n²) <= kFlatness.
     if (depth == 0 && !boxOutside(minX, minY, maxX, maxY) && minX >= 0 && minY >= 0 && maxX <= width() &&
         maxY <= height()) {
-        const double dd = std::max(std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y),
-                                   std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y));
+        const double ax = p0.x - 2 * p1.x + p2.x, ay = p0.y - 2 * p1.y + p2.y;
+        const double bx = p1.x - 2 * p2.x + p3.x, by = p1.y - 2 * p2.y + p3.y;
+        const double dd = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
         const int n = std::max(1, int(std::ceil(std::sqrt(0.75 * dd / kFlatness))));
         if (n <= kMaxUniformSteps) {
             for (int i = 1; i < n; ++i) {
