@@ -21,8 +21,8 @@ inline int RoundEven(double v) { return SaturateToInt(std::nearbyint(v)); }
 // Drops the fraction (toward zero).
 inline int Trunc(double v) { return SaturateToInt(std::trunc(v)); }
 
-// Integer division of the view's arithmetic; truncates toward zero like the
-// original Pascal `div`.
+// Integer division of the view's arithmetic, truncating toward zero (also for a
+// negative dividend); 0 for a zero divisor.
 inline int Div(int a, int b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace tovrin::view
