@@ -274,6 +274,18 @@ Bitmap DecodeDib(const uint8_t* data, size_t size, size_t pixelOffset, bool icon
         }
     }
 
+    if (mono && bmp.monoPalette[0] == Rgb{255, 255, 255} && bmp.monoPalette[1] == Rgb{0, 0, 0}) {
+        // White-on-black palettes are turned round, so every black-and-white
+        // result has set bits for white.
+        const size_t n = (size_t(w) + 7) / 8;
+        for (int y = 0; y < h; ++y) {
+            uint8_t* d = bmp.row(y);
+            for (size_t i = 0; i < n; ++i) d[i] = uint8_t(~d[i]);
+            if (w & 7) d[n - 1] &= uint8_t(0xFF00 >> (w & 7));
+        }
+        bmp.monoPalette = {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+    }
+
     if (icon) {
         // Transparency: a 32-bit icon with any alpha uses it; otherwise the AND
         // mask (1 = transparent) follows the pixels, bottom-up, rows of 4 bytes.

@@ -28,6 +28,10 @@ void CheckCases(const std::vector<ReadCase>& cases) {
             continue;
         }
         EXPECT_EQ(Compare(c.expected, got, c.tolerance), "");
+        if (got.format() == PixelFormat::Mono1) {  // set bits are white unless the file has colours
+            EXPECT_EQ(got.monoPalette[0], c.expected.monoPalette[0]);
+            EXPECT_EQ(got.monoPalette[1], c.expected.monoPalette[1]);
+        }
         EXPECT_EQ(params.FileName, c.name);
         EXPECT_EQ(params.FileType, c.fileType);
         EXPECT_EQ(params.Width, c.expected.width());

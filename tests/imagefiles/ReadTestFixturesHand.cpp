@@ -147,6 +147,14 @@ std::vector<ReadCase> HandBuiltCases() {
         e.monoPalette = {R, B};
         add("mono-red-blue.bmp", BmpFile(dib, px), std::move(e), ftBMP, 150);
     }
+    {  // 1 bit with palette white, black: returned with the usual black, white palette
+        Bytes dib = Info40(3, 1, 1, 0, 2);
+        Bgr0(Bgr0(dib, W), K);
+        Bytes px;
+        px.u8(0x40).zeros(3);
+        Bitmap e = MonoPicture(3, 1, ".#.");
+        add("mono-inverted.bmp", BmpFile(dib, px), std::move(e), ftBMP);
+    }
     {  // Icon: the larger 4-bit image (second entry) wins; its AND mask makes two pixels white
         Bytes small;  // 2 x 2, 24 bits
         small.add(Info40(2, 4, 24, 0, 0));
