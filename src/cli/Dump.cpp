@@ -166,7 +166,9 @@ int dumpMain(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     Json j = DrawingJson(drawing, summary);
     if (code != 0) j["error"] = std::move(error);
-    out << j.dump(2) << "\n";
+    // Older drawings carry texts in their own code page (group $DWGCODEPAGE);
+    // bytes that are not UTF-8 are shown as U+FFFD rather than stopping the dump.
+    out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
     return code;
 }
 

@@ -73,6 +73,16 @@ TEST(Dump, FullListsUseTheFieldNamesAndRoundTripSinglePrecision) {
     fs::remove_all(file.parent_path());
 }
 
+TEST(Dump, TextsInAnEightBitCodePageStillGiveValidJson) {
+    const fs::path file = WriteTemp("latin1.dxf",
+        "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nM\xf6" "bel\n8\nK\xfc" "che\n0\nENDSEC\n0\nEOF\n");
+    const Result r = Dump({"--dump", file.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json j = json::parse(r.out);
+    EXPECT_EQ(j["texts"][0]["text"], "M\xef\xbf\xbd" "bel");
+    fs::remove_all(file.parent_path());
+}
+
 TEST(Dump, LoadErrorKeepsWhatWasReadAndExitsOne) {
     const fs::path file = WriteTemp("e.dxf",
         "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n0\nCIRCLE\n40\nwide\n0\nEOF\n");

@@ -86,6 +86,20 @@ TEST(Fixtures, R2000WithCrlfLineEnds) {
     EXPECT_BOX_NEAR(EntityBox(d), 1.5, 2.5, 11.5, 8.5, 0);
 }
 
+TEST(Fixtures, LaterVersionWithClassesXdataAndEdgeHatch) {
+    Drawing d;
+    LoadDrawing(d, TOVRIN_TEST_DATA_DIR "/r2018_mixed.dxf");
+    EXPECT_EQ(d.SkippedCodes, (std::vector<std::string>{"MTEXT", "DIMENSION"}));  // not VIEWPORT of a block
+    EXPECT_EQ(d.BlockList.count(), 0u);
+    ASSERT_EQ(d.HatchList.count(), 1u);
+    // Edges: start of each line edge, centre of the arc edge.
+    EXPECT_EQ(d.HatchList.current->vertices.count(), 3);
+    EXPECT_EQ(d.HatchList.current->vertices[1], (MyPoint{15, 10, 0}));
+    EXPECT_EQ(d.LwpolyList.current->vertices.count(), 5);
+    EXPECT_EQ(d.TextList.current->layer, "M\xc3\xb6" "bel");
+    EXPECT_BOX_NEAR(EntityBox(d), 0, 0, 50, 30, 0);
+}
+
 TEST(OpenFile, ExtensionDecidesAndMissingFilesAreReported) {
     const fs::path dir = TempDir();
     const std::string text = EntitiesFile({{"0", "LINE"}, {"10", "1"}, {"20", "1"}, {"11", "2"}, {"21", "2"}});
