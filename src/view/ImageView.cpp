@@ -324,6 +324,7 @@ void TImageView::PaintBuffer() {
     req.filterDelay = filterDelay_;
     req.background = 0xFF000000u | (background_.rgb() & 0xFFFFFFu);
     lastPaintKind_ = view::PaintView(bitmap_, model_, req, span);
+    ++redrawCount_;
     needsRepaint_ = false;
     if (pressing_) paintedDuringPress_ = true;
 }

@@ -137,8 +137,9 @@ public:
     void PaintBuffer();
     const QImage& Buffer() const { return buffer_; }
     bool NeedsRepaint() const { return needsRepaint_; }
-    // How the last buffer redraw drew the picture.
+    // How the last buffer redraw drew the picture, and how many redraws there were.
     view::PaintKind LastPaintKind() const { return lastPaintKind_; }
+    int BufferRedrawCount() const { return redrawCount_; }
 
     // The zoom rectangle being dragged, in bitmap pixels (corners included).
     bool HasSelection() const { return hasSelection_; }
@@ -185,6 +186,7 @@ private:
     QImage buffer_;
     bool needsRepaint_ = true;
     view::PaintKind lastPaintKind_ = view::PaintKind::Background;
+    int redrawCount_ = 0;
     QTimer timer_;
 
     bool inUpdate_ = false;

@@ -267,6 +267,42 @@ TEST_F(ViewFixture, DraggedRectangleZooms) {
     EXPECT_FALSE(view.HasSelection());
 }
 
+TEST_F(ViewFixture, RubberBandScrollsPastThePictureEdge) {
+    Open(1000, 800);
+    ZoomMode();
+    const int right = view.OffsetX() + view.ShownWidth();
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(100, 50));
+    Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(right + 30, 60));
+    EXPECT_EQ(view.ViewX(), 30);
+    EXPECT_EQ(view.ViewY(), 0);
+    ASSERT_TRUE(view.HasSelection());
+    // The rectangle keeps its first corner in the bitmap and ends at the edge.
+    EXPECT_EQ(view.SelectionRect(), QRect(QPoint(100, 50), QPoint(right + 30, 60)));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(right + 30, 60));
+    EXPECT_DOUBLE_EQ(view.Zoom(), 200 / ((right + 30 - 100 + 1) / 100.0));  // fits the width
+    EXPECT_FALSE(view.HasSelection());
+}
+
+TEST_F(ViewFixture, BufferRedrawnOnlyWhenMarked) {
+    Open(1000, 800);
+    view.viewport()->repaint();
+    const int n = view.BufferRedrawCount();
+    EXPECT_FALSE(view.NeedsRepaint());
+    view.viewport()->repaint();
+    view.viewport()->repaint(QRect(10, 10, 20, 20));
+    EXPECT_EQ(view.BufferRedrawCount(), n);
+    view.SetViewXY(5, 5);
+    EXPECT_TRUE(view.NeedsRepaint());
+    view.viewport()->repaint();
+    EXPECT_EQ(view.BufferRedrawCount(), n + 1);
+    view.SetViewXY(5, 5);  // unchanged
+    view.SetViewXY(-10, -20);  // clamps to the same position as (0, 0)...
+    view.viewport()->repaint();
+    EXPECT_EQ(view.BufferRedrawCount(), n + 2);
+    view.SetViewXY(0, -1);  // ...so this one changes nothing
+    EXPECT_FALSE(view.NeedsRepaint());
+}
+
 TEST_F(ViewFixture, ScrollModeDragFollowsThePointer) {
     Open(1000, 800);
     view.SetMouseInteract({miScroll});
