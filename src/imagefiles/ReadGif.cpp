@@ -108,8 +108,10 @@ Bitmap ReadGif(const uint8_t* data, size_t size, ReadContext& ctx) {
                     const int v = line[size_t(x)];
                     if (v == transparent) continue;
                     Rgb c{uint8_t(v), uint8_t(v), uint8_t(v)};  // no colour map: grey levels
-                    if (cmap) c = v < cmap->ColorCount ? Rgb{cmap->Colors[v].Red, cmap->Colors[v].Green, cmap->Colors[v].Blue}
-                                                       : Rgb{0, 0, 0};
+                    if (cmap) {
+                        const GifColorType* e = v < cmap->ColorCount ? &cmap->Colors[v] : nullptr;
+                        c = e ? Rgb{e->Red, e->Green, e->Blue} : Rgb{0, 0, 0};
+                    }
                     out[3 * x] = c.b, out[3 * x + 1] = c.g, out[3 * x + 2] = c.r;
                 }
                 ctx.rows(++done, ih);

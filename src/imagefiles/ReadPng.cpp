@@ -69,7 +69,8 @@ bool DecodePng(PngHolder& h, PngState& st, ReadContext& ctx, Bitmap& bmp, std::v
     png_colorp plte = nullptr;
     int plteCount = 0;
     if (colourType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(h.png, h.info, &plte, &plteCount))
-        for (int i = 0; i < plteCount; ++i) ctx.colorMap.push_back(Rgb{plte[i].red, plte[i].green, plte[i].blue});
+        for (int i = 0; i < plteCount; ++i)
+            ctx.colorMap.push_back(Rgb{plte[i].red, plte[i].green, plte[i].blue});
 
     const int passes = png_set_interlace_handling(h.png);
     const bool mono = colourType == PNG_COLOR_TYPE_GRAY && depth == 1 &&
@@ -121,7 +122,9 @@ bool DecodePng(PngHolder& h, PngState& st, ReadContext& ctx, Bitmap& bmp, std::v
                     for (png_uint_32 x = 0; x < width; ++x) {
                         const uint8_t* p = src + 4 * x;
                         const unsigned a = p[3];
-                        auto over = [a](unsigned c) { return uint8_t((c * a + 255 * (255 - a) + 127) / 255); };
+                        auto over = [a](unsigned c) {
+                            return uint8_t((c * a + 255 * (255 - a) + 127) / 255);
+                        };
                         d[3 * x] = over(p[2]);
                         d[3 * x + 1] = over(p[1]);
                         d[3 * x + 2] = over(p[0]);

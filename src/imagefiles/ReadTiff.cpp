@@ -126,8 +126,9 @@ Bitmap ReadTiff(const uint8_t* data, size_t size, ReadContext& ctx) {
 
     // Without a photometric tag a 1-bit image is read as WhiteIsZero (the
     // TIFF 6.0 default for bilevel files).
-    if (bps == 1 && spp == 1 &&
-        (!havePhotometric || photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)) {
+    const bool bilevelPhotometric = !havePhotometric || photometric == PHOTOMETRIC_MINISWHITE ||
+                                    photometric == PHOTOMETRIC_MINISBLACK;
+    if (bps == 1 && spp == 1 && bilevelPhotometric) {
         Bitmap bmp = ctx.makeBitmap(w, h, PixelFormat::Mono1);
         const size_t rowBytes = (size_t(w) + 7) / 8;
         if (TIFFIsTiled(t)) {

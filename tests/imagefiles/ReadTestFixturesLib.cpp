@@ -409,7 +409,11 @@ std::vector<ReadCase> LibraryCases() {
         }
         add("palette8-deflate.tif", EncodeTiff(6, 3, 0, idx, [&pal](TIFF* t) {
                 static std::vector<uint16_t> r(256), g(256), b(256);
-                for (size_t i = 0; i < pal.size(); ++i) r[i] = uint16_t(pal[i].r * 257), g[i] = uint16_t(pal[i].g * 257), b[i] = uint16_t(pal[i].b * 257);
+                for (size_t i = 0; i < pal.size(); ++i) {
+                    r[i] = uint16_t(pal[i].r * 257);
+                    g[i] = uint16_t(pal[i].g * 257);
+                    b[i] = uint16_t(pal[i].b * 257);
+                }
                 TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
                 TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
                 TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
