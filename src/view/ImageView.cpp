@@ -432,10 +432,8 @@ void TImageView::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
 
-    if (pressButton_ == Qt::LeftButton && mouseInteract_.contains(miScroll)) {
+    if (pressButton_ == Qt::LeftButton && mouseInteract_.contains(miScroll))
         SetViewXY(pressView_.x + pressPos_.x() - p.x(), pressView_.y + pressPos_.y() - p.y());
-        return;
-    }
 
     // A click releases exactly where the (clamped) press was; a click outside the
     // picture therefore is none.

@@ -316,6 +316,14 @@ TEST_F(ViewFixture, ScrollModeDragFollowsThePointer) {
     Drag(QPoint(10, 10), QPoint(500, 500));  // clamped at the top left
     EXPECT_EQ(view.ViewX(), 0);
     EXPECT_EQ(view.ViewY(), 0);
+    EXPECT_EQ(view.Zoom(), 100);
+    // With zooming added, dragging still scrolls and a click zooms.
+    view.SetMouseInteract({miZoom, miScroll});
+    Drag(QPoint(100, 100), QPoint(80, 90));
+    EXPECT_EQ(view.ViewX(), 20);
+    EXPECT_EQ(view.Zoom(), 100);
+    Click(Qt::LeftButton, QPoint(50, 50));
+    EXPECT_EQ(view.Zoom(), 200);
 }
 
 TEST_F(ViewFixture, HostMouseEventsComeFirst) {
