@@ -127,7 +127,11 @@ Bitmap DecodeDib(const uint8_t* data, size_t size, size_t pixelOffset, bool icon
     std::vector<Rgb> palette;
     if (bpp <= 8 && compression != kBiJpeg && compression != kBiPng) {
         const uint32_t full = uint32_t(1) << bpp;
-        const uint32_t count = clrUsed && clrUsed < full ? clrUsed : full;
+        uint32_t count = clrUsed && clrUsed < full ? clrUsed : full;
+        // Some writers leave biClrUsed at 0 yet store a shorter palette; the
+        // file header's pixel offset then says where it ends.
+        if (pixelOffset > r.pos() && (pixelOffset - r.pos()) / paletteEntry < count)
+            count = uint32_t((pixelOffset - r.pos()) / paletteEntry);
         palette.resize(count);
         for (Rgb& c : palette) {
             const uint8_t* p = r.take(paletteEntry);

@@ -118,6 +118,13 @@ std::vector<ReadCase> HandBuiltCases() {
         px.u8(30).u8(20).u8(10).u8(0).u8(0).u8(0).u8(255).u8(0);
         add("v4-rgb32.bmp", BmpFile(dib, px), Picture(2, 1, {Rgb{10, 20, 30}, R}), ftBMP);
     }
+    {  // 8 bits, biClrUsed 0 but only two palette entries before the pixel offset
+        Bytes dib = Info40(3, 1, 8, 0, 0);
+        Bgr0(Bgr0(dib, G), B);
+        Bytes px;
+        px.u8(1).u8(0).u8(1).u8(0);
+        add("short-palette.bmp", BmpFile(dib, px), Picture(3, 1, {B, G, B}), ftBMP);
+    }
     {  // RLE8: runs, an odd absolute run with its pad byte, end of line, delta, end of bitmap
         Bytes dib = Info40(6, 4, 8, 1, 4);
         Bgr0(Bgr0(Bgr0(Bgr0(dib, W), R), G), B);
