@@ -134,13 +134,11 @@ void TImageView::ApplyScrollBars() {
             st.visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
         QScrollBar* bar = o == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
         if (st.visible) {
-            settingBars_ = true;
             // The range 0..65535 includes the page, as the thumb's size shows it.
             bar->setRange(0, ImageViewModel::kScrollRange - st.page);
             bar->setPageStep(st.page);
             bar->setSingleStep(1);
             bar->setValue(st.position);
-            settingBars_ = false;
         }
         if (o == Qt::Horizontal) {
             if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
@@ -152,13 +150,11 @@ void TImageView::ApplyScrollBars() {
 }
 
 void TImageView::SetThumbs() {
-    settingBars_ = true;
     const view::ScrollBarState h = model_.HorizontalBar(), v = model_.VerticalBar();
     if (h.visible && horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         horizontalScrollBar()->setValue(h.position);
     if (v.visible && verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         verticalScrollBar()->setValue(v.position);
-    settingBars_ = false;
 }
 
 void TImageView::ScrollAction(Qt::Orientation o, int action) {
@@ -188,9 +184,7 @@ void TImageView::ScrollAction(Qt::Orientation o, int action) {
     // Put the thumb where the view is, also when the move was clamped away.
     const view::ScrollBarState now = horizontal ? model_.HorizontalBar() : model_.VerticalBar();
     if (now.visible) {
-        settingBars_ = true;
         bar->setSliderPosition(now.position);
-        settingBars_ = false;
     }
 }
 

@@ -190,7 +190,6 @@ private:
     QTimer timer_;
 
     bool inUpdate_ = false;
-    bool settingBars_ = false;
 
     // Mouse press state.
     bool pressing_ = false;
