@@ -409,6 +409,18 @@ TEST_F(ViewFixture, UpdateClampsAfterTheBitmapShrinks) {
     EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
 }
 
+TEST_F(ViewFixture, PaintWithoutUpdateAfterTheBitmapShrank) {
+    Open(1000, 800);
+    view.SetZoom(300);
+    view.SetViewXY(2000, 1500);
+    view.Bitmap() = Bitmap(40, 30, PixelFormat::Bgr24);  // no Update: painted safely anyway
+    view.PaintBuffer();
+    EXPECT_EQ(view.Model().BitmapWidth(), 40);
+    EXPECT_EQ(view.ViewX(), 0);
+    QApplication::processEvents();  // the scroll bars follow
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+}
+
 TEST_F(ViewFixture, PaintLockNestsAndUpdatesAtTheEnd) {
     Open(400, 300);
     view.PaintBuffer();
