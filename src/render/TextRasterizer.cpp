@@ -36,15 +36,15 @@ struct FaceEntry {
 
 struct GlyphKey {
     uint32_t face;
-    int32_t cell;
-    int32_t angle;
+    int32_t height;  // the font description's height, cell (> 0) or em (< 0)
+    int32_t angle;   // tenths of a degree; + 3600 for an entry without picture
     uint32_t glyph;
     bool operator==(const GlyphKey&) const = default;
 };
 
 struct GlyphKeyHash {
     size_t operator()(const GlyphKey& k) const {
-        uint64_t h = (uint64_t(k.face) << 48) ^ (uint64_t(uint32_t(k.cell)) << 24) ^ uint64_t(k.angle) ^
+        uint64_t h = (uint64_t(k.face) << 48) ^ (uint64_t(uint32_t(k.height)) << 24) ^ uint64_t(k.angle) ^
                      (uint64_t(k.glyph) << 32) ^ (uint64_t(k.glyph) >> 8);
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;
@@ -70,7 +70,11 @@ inline void Blend(uint8_t* p, Rgb c, unsigned a) {
         p[2] = c.r;
         return;
     }
-    auto mix = [a](uint8_t d, uint8_t s) { return uint8_t((d * (255 - a) + s * a + 127) / 255); };
+    // Rounded division by 255 without a divide: exact for every value this sum takes.
+    auto mix = [a](uint8_t d, uint8_t s) {
+        const unsigned t = d * (255 - a) + s * a + 128;
+        return uint8_t((t + (t >> 8)) >> 8);
+    };
     p[0] = mix(p[0], c.b);
     p[1] = mix(p[1], c.g);
     p[2] = mix(p[2], c.r);
@@ -177,8 +181,8 @@ struct TextRasterizer::Impl {
     }
 
     // The cached glyph; with `picture` false only the advance is needed (large cells).
-    const Glyph* glyph(FaceEntry& f, int cell, int angle, FT_UInt index, bool picture) {
-        const GlyphKey key{f.id, picture ? cell : -cell, angle, index};
+    const Glyph* glyph(FaceEntry& f, int32_t height, int angle, FT_UInt index, bool picture) {
+        const GlyphKey key{f.id, height, picture ? angle : angle + 3600, index};
         auto it = glyphs.find(key);
         if (it != glyphs.end()) return &it->second;
         if (FT_Load_Glyph(f.face, index, loadFlags(angle)) != 0 &&
@@ -201,10 +205,6 @@ struct TextRasterizer::Impl {
                 std::copy(src, src + g.width, g.coverage.begin() + ptrdiff_t(y) * g.width);
             }
         }
-        if (cacheBytes > kMaxCacheBytes) {
-            glyphs.clear();
-            cacheBytes = 0;
-        }
         cacheBytes += g.coverage.size() + sizeof(Glyph) + 32;
         return &glyphs.emplace(key, std::move(g)).first->second;
     }
@@ -223,12 +223,18 @@ struct TextRasterizer::Impl {
     }
 
     // Lays out the string: glyph indexes into `codes`, advances into `line`.
-    double layout(FaceEntry& f, int cell, int angle, bool pictures, std::string_view text) {
+    double layout(FaceEntry& f, int32_t height, int angle, bool pictures, std::string_view text) {
+        // Emptied only here, before the string's glyphs are looked up, so the
+        // pointers collected in `line` stay valid while the string is drawn.
+        if (cacheBytes > kMaxCacheBytes) {
+            glyphs.clear();
+            cacheBytes = 0;
+        }
         codes = DecodeText(text);
         line.clear();
         double width = 0;
         for (char32_t c : codes) {
-            const Glyph* g = glyph(f, cell, angle, FT_Get_Char_Index(f.face, FT_ULong(c)), pictures);
+            const Glyph* g = glyph(f, height, angle, FT_Get_Char_Index(f.face, FT_ULong(c)), pictures);
             line.push_back(g);
             if (g) width += g->advance;
         }
@@ -250,7 +256,7 @@ TextExtent TextRasterizer::measure(const LogFont& font, std::string_view text) {
     double em = 0;
     if (!f || !Impl::sizes(*f, font.height, cell, em) || !impl_->prepare(*f, em, 0)) return {};
     TextExtent e;
-    e.width = impl_->layout(*f, cell, 0, cell <= kMaxCachedCellHeight, text);
+    e.width = impl_->layout(*f, font.height, 0, cell <= kMaxCachedCellHeight, text);
     e.ascent = cell * f->ascent;
     e.descent = cell * f->descent;
     return e;
@@ -278,7 +284,7 @@ void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsign
         return;
 
     const bool cached = cell <= kMaxCachedCellHeight;
-    const double width = im.layout(*f, cell, angle, cached, text);
+    const double width = im.layout(*f, font.height, angle, cached, text);
     double dx = 0, dy = 0;  // anchor to baseline start, unrotated, y downwards
     switch (align & TextAlign::HorizontalMask) {
         case TextAlign::Center: dx = -width / 2; break;
