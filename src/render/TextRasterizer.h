@@ -29,9 +29,9 @@ public:
     // kept; larger glyphs are rendered straight onto the bitmap, clipped, since a
     // kept copy of a glyph thousands of pixels high would cost megabytes.
     static constexpr int kMaxCachedCellHeight = 256;
-    // Larger cells are not drawn: a glyph over a million pixels high covers any
-    // bitmap many times over, and FreeType's 26.6 coordinates end near 2^25.
-    static constexpr int kMaxCellHeight = 1 << 20;
+    // Larger cells are not drawn: FreeType keeps the pixels per em in 16 bits, and
+    // such a letter is already twice the height of the largest bitmap we render.
+    static constexpr int kMaxCellHeight = 65535;
     // The glyph cache is emptied when its pictures pass this size.
     static constexpr size_t kMaxCacheBytes = size_t(64) << 20;
 

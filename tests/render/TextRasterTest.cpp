@@ -147,6 +147,10 @@ TEST(TextRaster, ClippedAtTheBitmapEdges) {
     EXPECT_GT(Lit(huge).size(), 60u * 40u / 2);  // inside the stem of one enormous letter
     const Bitmap hugeTurned = Draw(60, 40, Font(3000, 300), TextAlign::Baseline, {-500, 1500}, "HH");
     EXPECT_FALSE(Lit(hugeTurned).empty());
+    // The largest cell drawn, and one beyond it (not drawn).
+    const int largest = TextRasterizer::kMaxCellHeight;
+    EXPECT_FALSE(Lit(Draw(60, 40, Font(largest), TextAlign::Baseline, {-largest / 10, largest / 2}, "I")).empty());
+    EXPECT_TRUE(Lit(Draw(60, 40, Font(largest + 1), TextAlign::Baseline, {-largest / 10, largest / 2}, "I")).empty());
 }
 
 TEST(TextRaster, CellHeightIsAscentPlusDescent) {
