@@ -1,9 +1,7 @@
 #include "IOParams.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <string_view>
 

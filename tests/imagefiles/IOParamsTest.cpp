@@ -329,3 +329,25 @@ TEST(IOParamsFile, DefaultDateIsToday) {
     const double expected = double(std::time(nullptr) / 86400) + 25569.0;
     EXPECT_LE(std::abs(p.TGA_Date - expected), 1.0);
 }
+
+// Seeded random corruption: every load either succeeds or is refused cleanly.
+TEST(IOParamsFile, CorruptedFilesNeverCrash) {
+    const std::vector<uint8_t> good = unusualSet().SaveToBytes();
+    uint32_t seed = 2024;
+    const auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> b = good;
+        for (uint32_t k = 0, n = 1 + rnd(4); k < n; ++k) b[rnd(uint32_t(b.size()))] = uint8_t(rnd(256));
+        b.resize(rnd(uint32_t(b.size()) + 1));
+        TIOParamsVals p;
+        const TIOParamsVals before = p;
+        try {
+            p.LoadFromBytes(b.data(), b.size(), "fuzz.par");
+        } catch (const ImageIOError&) {
+            ASSERT_EQ(p, before) << "round " << round;
+        }
+    }
+}
