@@ -211,6 +211,12 @@ void BM_Paint4000x3000(benchmark::State& state) {
         tovrin::render::RenderDrawing(d, settings, rs, bitmap, 4000, 3000);
         benchmark::DoNotOptimize(bitmap.data());
     }
+    // TOVRIN_BENCH_DUMP=FILE keeps the painted pixels, to compare two builds byte for byte.
+    if (const char* dump = std::getenv("TOVRIN_BENCH_DUMP")) {
+        std::ofstream out(dump, std::ios::binary);
+        for (int y = 0; y < bitmap.height(); ++y)
+            out.write(reinterpret_cast<const char*>(bitmap.row(y)), std::streamsize(bitmap.width()) * 3);
+    }
     state.counters["entities"] = double(d.LineList.count() + d.CircleList.count() + d.ArcList.count() +
                                         d.LwpolyList.count() + d.InsertList.count());
     state.counters["width"] = bitmap.width();
