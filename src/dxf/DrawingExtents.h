@@ -60,4 +60,12 @@ struct DrawingExtents {
 // precision. Callers ask for both axes with the same inputs.
 float RotatePoint(float x, float y, float angle, char axis);
 
+// Both axes of RotatePoint at once, bit for bit the same as the two single-axis
+// calls, for half the cost.
+struct RotatedPoint {
+    float x = 0;
+    float y = 0;
+};
+RotatedPoint RotatePointXY(float x, float y, float angle);
+
 }  // namespace tovrin::dxf

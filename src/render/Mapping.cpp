@@ -24,8 +24,8 @@ DevicePoint MapPoint(const PaintFrame& f, double x, double y) {
 
 DevicePoint MapInsertPoint(const PaintFrame& f, const dxf::Insert& ins, double x, double y) {
     const float sx = float(x * ins.scaleX), sy = float(y * ins.scaleY);
-    const double rx = dxf::RotatePoint(sx, sy, ins.rotation, 'x');
-    const double ry = dxf::RotatePoint(sx, sy, ins.rotation, 'y');
+    const dxf::RotatedPoint rp = dxf::RotatePointXY(sx, sy, ins.rotation);
+    const double rx = rp.x, ry = rp.y;
     return {RoundHalfAway((double(ins.x) - f.WindowMinX + rx) * f.ScaleX),
             RoundHalfAway((double(f.WindowMaxY) - ins.y - ry) * f.ScaleY)};
 }
@@ -131,8 +131,8 @@ DevicePath InsertPathToPixels(const PaintFrame& f, const BezierPath& path, const
     for (int i = 0; i <= path.last; ++i) {
         const BezierPoint& p = path.points[size_t(i)];
         const float su = float(double(p.u) * ins.scaleX), sv = float(double(p.v) * ins.scaleY);
-        const double ru = dxf::RotatePoint(su, sv, -ins.rotation, 'x');
-        const double rv = dxf::RotatePoint(su, sv, -ins.rotation, 'y');
+        const dxf::RotatedPoint rp = dxf::RotatePointXY(su, sv, -ins.rotation);
+        const double ru = rp.x, rv = rp.y;
         out.points[size_t(i)] = {RoundHalfAway((double(offU) + ru) * f.ScaleX),
                                  RoundHalfAway((double(offV) + rv) * f.ScaleY)};
     }

@@ -58,8 +58,8 @@ void PaintCircle(Canvas& canvas, const PaintContext& ctx, const dxf::Circle& r) 
     }
     ForEachReference(ctx, r.ownerBlock.view(), [&](const dxf::Insert& ins) {
         const float sx = float(double(r.x) * ins.scaleX), sy = float(double(r.y) * ins.scaleY);
-        const double rx = dxf::RotatePoint(sx, sy, ins.rotation, 'x');
-        const double ry = dxf::RotatePoint(sx, sy, ins.rotation, 'y');
+        const dxf::RotatedPoint rp = dxf::RotatePointXY(sx, sy, ins.rotation);
+        const double rx = rp.x, ry = rp.y;
         const double radX = double(r.radius) * ins.scaleX, radY = double(r.radius) * ins.scaleY;
         const int64_t left = RoundHalfAway((rx - radX + ins.x - f.WindowMinX) * f.ScaleX);
         const int64_t right = RoundHalfAway((rx + radX + ins.x - f.WindowMinX) * f.ScaleX);

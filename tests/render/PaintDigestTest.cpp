@@ -245,7 +245,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaintDigestTest,
                                            DigestCase{"bw", 1, 0, 640, 480, 0x8a4192559c7c681fULL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#if 0
 // The insert mapping turns both coordinates of a point with one call; it must give
 // exactly what the two single-axis rotations give.
 TEST(RotatePointTest, BothAxesMatchSingleAxisCalls) {
@@ -259,6 +258,5 @@ TEST(RotatePointTest, BothAxesMatchSingleAxisCalls) {
         ASSERT_EQ(both.y, dxf::RotatePoint(x, y, a, 'y')) << x << ' ' << y << ' ' << a;
     }
 }
-#endif
 
 }  // namespace
