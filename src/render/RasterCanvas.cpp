@@ -29,7 +29,7 @@ struct DashPattern {
     bool on[24] = {};
 };
 
-DashPattern MakePattern(std::initializer_list<int> runs) {
+constexpr DashPattern MakePattern(std::initializer_list<int> runs) {
     DashPattern p;
     bool draw = true;
     for (int run : runs) {
@@ -39,17 +39,40 @@ DashPattern MakePattern(std::initializer_list<int> runs) {
     return p;
 }
 
+constexpr DashPattern kDash = MakePattern({18, 6});
+constexpr DashPattern kDot = MakePattern({3, 3});
+constexpr DashPattern kDashDot = MakePattern({9, 6, 3, 6});
+constexpr DashPattern kDashDotDot = MakePattern({9, 3, 3, 3, 3, 3});
+
 const DashPattern* PatternFor(PenStyle style) {
-    static const DashPattern dash = MakePattern({18, 6});
-    static const DashPattern dot = MakePattern({3, 3});
-    static const DashPattern dashDot = MakePattern({9, 6, 3, 6});
-    static const DashPattern dashDotDot = MakePattern({9, 3, 3, 3, 3, 3});
     switch (style) {
-        case PenStyle::Dash: return &dash;
-        case PenStyle::Dot: return &dot;
-        case PenStyle::DashDot: return &dashDot;
-        case PenStyle::DashDotDot: return &dashDotDot;
+        case PenStyle::Dash: return &kDash;
+        case PenStyle::Dot: return &kDot;
+        case PenStyle::DashDot: return &kDashDot;
+        case PenStyle::DashDotDot: return &kDashDotDot;
         default: return nullptr;
+    }
+}
+
+// Bresenham's walk over `count` pixels from byte offset `off`, one pixel per major
+// step, a minor step whenever the error term passes twoMajor.
+template <bool Dashed>
+void WalkLine(uint8_t* base, ptrdiff_t off, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t rem,
+              int64_t twoMajor, int64_t twoMinor, Rgb c, const DashPattern* pattern, int slot) {
+    const int len = Dashed ? pattern->length : 0;
+    for (int64_t k = 0; k < count; ++k) {
+        if (!Dashed || pattern->on[slot]) {
+            base[off] = c.b;
+            base[off + 1] = c.g;
+            base[off + 2] = c.r;
+        }
+        if (Dashed && ++slot == len) slot = 0;
+        off += majorStep;
+        rem += twoMinor;
+        if (rem >= twoMajor) {
+            rem -= twoMajor;
+            off += minorStep;
+        }
     }
 }
 
@@ -92,8 +115,11 @@ void RasterCanvas::lineTo(DevicePoint p) {
     if (recording_) {
         if (path_.empty()) path_.push_back(PathFigure{ToPath(pos_)});
         path_.back().push_back(ToPath(p));
-    } else {
+    } else if (pen_.width > 1) {
         strokeTo(ToPath(pos_), ToPath(p));
+    } else {
+        // Whole clamped coordinates come back unchanged from the rounding in strokeTo.
+        strokeThin(pos_, p);
     }
     pos_ = p;
 }
@@ -102,9 +128,19 @@ void RasterCanvas::polyBezierTo(const DevicePoint* points, int count) {
     if (!points || count < 3) return;
     if (recording_ && path_.empty()) path_.push_back(PathFigure{ToPath(pos_)});
     PathPoint prev = ToPath(pos_);
+    // The rounded chord start, kept so that each chord end is rounded once.
+    DevicePoint prevPixel = pos_;
+    const bool thin = pen_.width <= 1;
     auto emit = [&](PathPoint q) {
-        if (recording_) path_.back().push_back(q);
-        else strokeTo(prev, q);
+        if (recording_) {
+            path_.back().push_back(q);
+        } else if (thin) {
+            const DevicePoint qp{RoundDevice(q.x), RoundDevice(q.y)};
+            strokeThin(prevPixel, qp);
+            prevPixel = qp;
+        } else {
+            strokeTo(prev, q);
+        }
         prev = q;
     };
     for (int i = 0; i + 2 < count; i += 3) {
@@ -113,6 +149,7 @@ void RasterCanvas::polyBezierTo(const DevicePoint* points, int count) {
         flattenCubic(ToPath(pos_), ToPath(c1), ToPath(c2), ToPath(e), 0, emit);
         pos_ = e;
         prev = ToPath(e);
+        prevPixel = e;
     }
 }
 
@@ -221,8 +258,16 @@ void RasterCanvas::ellipse(int64_t left, int64_t top, int64_t right, int64_t bot
     }
     dashPhase_ = 0;
     PathPoint prev = start;
+    DevicePoint prevPixel{RoundDevice(start.x), RoundDevice(start.y)};
+    const bool thin = pen_.width <= 1;
     auto stroke = [&](PathPoint q) {
-        strokeTo(prev, q);
+        if (thin) {
+            const DevicePoint qp{RoundDevice(q.x), RoundDevice(q.y)};
+            strokeThin(prevPixel, qp);
+            prevPixel = qp;
+        } else {
+            strokeTo(prev, q);
+        }
         prev = q;
     };
     flattenEllipse(cx, cy, rx, ry, stroke);
@@ -291,36 +336,46 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
     if (bitmap_.empty()) return;
 
     const bool xMajor = adx >= ady;
+    const int64_t w = width(), h = height();
+    if (a.x >= 0 && a.y >= 0 && b.x >= 0 && b.y >= 0 && a.x < w && b.x < w && a.y < h && b.y < h) {
+        // Both ends inside, and so every pixel between them: the common short
+        // chord needs none of the clipping below.
+        const ptrdiff_t stride = ptrdiff_t(bitmap_.stride());
+        const ptrdiff_t majorStep = xMajor ? (dx < 0 ? -3 : 3) : (dy < 0 ? -stride : stride);
+        const ptrdiff_t minorStep = xMajor ? (dy < 0 ? -stride : stride) : (dx < 0 ? -3 : 3);
+        const ptrdiff_t off = ptrdiff_t(a.y) * stride + ptrdiff_t(a.x) * 3;
+        const int64_t twoMinor = 2 * (xMajor ? ady : adx);
+        if (!pattern)
+            WalkLine<false>(bitmap_.data(), off, n, majorStep, minorStep, n, 2 * n, twoMinor, pen_.color, nullptr, 0);
+        else
+            WalkLine<true>(bitmap_.data(), off, n, majorStep, minorStep, n, 2 * n, twoMinor, pen_.color, pattern,
+                           phase % pattern->length);
+        return;
+    }
     const int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
     const int64_t dMajor = n, dMinor = xMajor ? ady : adx;
     const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const int64_t majorLimit = xMajor ? width() : height();
-    const int64_t minorLimit = xMajor ? height() : width();
+    const int64_t majorLimit = xMajor ? w : h;
+    const int64_t minorLimit = xMajor ? h : w;
 
     i128 lo = 0, hi = n - 1;
-    const bool inside = a.x >= 0 && a.y >= 0 && b.x >= 0 && b.y >= 0 && a.x < width() && b.x < width() &&
-                        a.y < height() && b.y < height();
-    if (inside) {
-        // Both ends inside: every pixel between them is too.
-    } else if (sMajor > 0) {
+    if (sMajor > 0) {
         lo = std::max<i128>(lo, -major0);
         hi = std::min<i128>(hi, majorLimit - 1 - major0);
     } else {
         lo = std::max<i128>(lo, major0 - (majorLimit - 1));
         hi = std::min<i128>(hi, major0);
     }
-    if (!inside) {
-        const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
-        const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
-        if (dMinor == 0) {
-            if (mLo > 0 || mHi < 0) return;
-        } else {
-            lo = std::max<i128>(lo, CeilDiv(2 * i128(dMajor) * mLo - dMajor, 2 * i128(dMinor)));
-            hi = std::min<i128>(hi, FloorDiv(2 * i128(dMajor) * (mHi + 1) - dMajor - 1, 2 * i128(dMinor)));
-        }
-        if (lo > hi) return;
+    const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
+    const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
+    if (dMinor == 0) {
+        if (mLo > 0 || mHi < 0) return;
+    } else {
+        lo = std::max<i128>(lo, CeilDiv(2 * i128(dMajor) * mLo - dMajor, 2 * i128(dMinor)));
+        hi = std::min<i128>(hi, FloorDiv(2 * i128(dMajor) * (mHi + 1) - dMajor - 1, 2 * i128(dMinor)));
     }
+    if (lo > hi) return;
 
     int64_t m = 0, rem = dMajor;
     if (lo > 0) {
@@ -341,36 +396,10 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
         // An offset, not a pointer: after the last pixel it may point outside the rows.
         uint8_t* const base = bitmap_.data();
         ptrdiff_t off = ptrdiff_t(y) * stride + ptrdiff_t(x) * 3;
-        if (!pattern) {
-            for (int64_t k = 0; k < count; ++k) {
-                base[off] = c.b;
-                base[off + 1] = c.g;
-                base[off + 2] = c.r;
-                off += majorStep;
-                rem += twoMinor;
-                if (rem >= twoMajor) {
-                    rem -= twoMajor;
-                    off += minorStep;
-                }
-            }
-        } else {
-            const int len = pattern->length;
-            int slot = int((phase + first) % len);
-            for (int64_t k = 0; k < count; ++k) {
-                if (pattern->on[slot]) {
-                    base[off] = c.b;
-                    base[off + 1] = c.g;
-                    base[off + 2] = c.r;
-                }
-                if (++slot == len) slot = 0;
-                off += majorStep;
-                rem += twoMinor;
-                if (rem >= twoMajor) {
-                    rem -= twoMajor;
-                    off += minorStep;
-                }
-            }
-        }
+        if (!pattern) WalkLine<false>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, nullptr, 0);
+        else
+            WalkLine<true>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, pattern,
+                           int((phase + first) % pattern->length));
     }
 }
 
