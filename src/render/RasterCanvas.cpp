@@ -78,13 +78,24 @@ void WalkLine(uint8_t* base, ptrdiff_t off, int64_t count, ptrdiff_t majorStep, 
 
 PathPoint ToPath(DevicePoint p) { return {double(p.x), double(p.y)}; }
 
-double DistanceToSegment(PathPoint p, PathPoint a, PathPoint b) {
+// The square of the distance from p to the segment a-b.
+double SquaredDistanceToSegment(PathPoint p, PathPoint a, PathPoint b) {
     double dx = b.x - a.x, dy = b.y - a.y;
     double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
     double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return std::sqrt(ex * ex + ey * ey);
+    return ex * ex + ey * ey;
+}
+
+// sqrt(d2) <= limit, with the square root taken only where the squares are too
+// close to decide: sqrt is correctly rounded, so below limit² it cannot exceed
+// the limit, and a relative 1e-9 above it stays far more than one rounding above.
+bool WithinDistance(double d2, double limit) {
+    const double l2 = limit * limit;
+    if (d2 <= l2) return true;
+    if (d2 > l2 * (1 + 1e-9)) return false;
+    return std::sqrt(d2) <= limit;
 }
 
 }  // namespace
@@ -161,13 +172,14 @@ void RasterCanvas::flattenCubic(PathPoint p0, PathPoint p1, PathPoint p2, PathPo
     // The curve stays inside its control polygon: a piece whose polygon misses the
     // bitmap is replaced by its chord, which misses it too.
     if (boxOutside(minX, minY, maxX, maxY) || depth >= kMaxCurveDepth ||
-        std::max(DistanceToSegment(p1, p0, p3), DistanceToSegment(p2, p0, p3)) <= kFlatness) {
+        WithinDistance(std::max(SquaredDistanceToSegment(p1, p0, p3), SquaredDistanceToSegment(p2, p0, p3)),
+                       kFlatness)) {
         emit(p3);
         return;
     }
     // A curve wholly on the bitmap is cut into n equal steps: with B'' at most
     // 6·dd, the chords stray at most 6·dd / (8·n²) <= kFlatness.
-    if (depth == 0 && !boxOutside(minX, minY, maxX, maxY) && minX >= 0 && minY >= 0 && maxX <= width() &&
+    if (depth == 0 && minX >= 0 && minY >= 0 && maxX <= width() &&
         maxY <= height()) {
         const double ax = p0.x - 2 * p1.x + p2.x, ay = p0.y - 2 * p1.y + p2.y;
         const double bx = p1.x - 2 * p2.x + p3.x, by = p1.y - 2 * p2.y + p3.y;
