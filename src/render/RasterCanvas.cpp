@@ -54,6 +54,14 @@ const DashPattern* PatternFor(PenStyle style) {
     }
 }
 
+// v mod len for v >= 0; a chord is mostly shorter than the pattern, so a
+// subtraction usually replaces the division.
+inline int64_t WrapPhase(int64_t v, int len) {
+    if (v < len) return v;
+    v -= len;
+    return v < len ? v : v % len;
+}
+
 // Bresenham's walk over `count` pixels from byte offset `off`, one pixel per major
 // step, a minor step whenever the error term passes twoMajor.
 template <bool Dashed>
@@ -343,8 +351,8 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
     const int64_t n = std::max(adx, ady);
     if (n == 0) return;
     const DashPattern* pattern = PatternFor(pen_.style);
-    const int phase = dashPhase_;
-    if (pattern) dashPhase_ = int((phase + n) % pattern->length);
+    const int phase = pattern ? WrapPhase(dashPhase_, pattern->length) : dashPhase_;
+    if (pattern) dashPhase_ = int(WrapPhase(phase + n, pattern->length));
     if (bitmap_.empty()) return;
 
     const bool xMajor = adx >= ady;
@@ -361,7 +369,7 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
             WalkLine<false>(bitmap_.data(), off, n, majorStep, minorStep, n, 2 * n, twoMinor, pen_.color, nullptr, 0);
         else
             WalkLine<true>(bitmap_.data(), off, n, majorStep, minorStep, n, 2 * n, twoMinor, pen_.color, pattern,
-                           phase % pattern->length);
+                           phase);
         return;
     }
     const int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
@@ -411,7 +419,7 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
         if (!pattern) WalkLine<false>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, nullptr, 0);
         else
             WalkLine<true>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, pattern,
-                           int((phase + first) % pattern->length));
+                           int(WrapPhase(phase + first, pattern->length)));
     }
 }
 
