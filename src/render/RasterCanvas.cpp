@@ -238,10 +238,27 @@ void RasterCanvas::flattenEllipse(double cx, double cy, double rx, double ry, Em
     // Wholly on the bitmap: equal angle steps, each chord's sagitta within the
     // tolerance, the points turned on by one rotation per step.
     if (cx - rx >= 0 && cy - ry >= 0 && cx + rx <= width() && cy + ry <= height()) {
-        const double step = r > kFlatness ? 2 * std::acos(1 - kFlatness / r) : pi / 2;
-        const int n = std::max(4, int(std::ceil(2 * pi / step)));
+        auto stepsFor = [&] {
+            const double step = r > kFlatness ? 2 * std::acos(1 - kFlatness / r) : pi / 2;
+            return std::max(4, int(std::ceil(2 * pi / step)));
+        };
+        // Box corners are whole pixels, so radii are halves of whole numbers and
+        // repeat from circle to circle; their step counts and turns are kept.
+        int n;
+        const double twiceR = 2 * r;
+        if (twiceR >= 0 && twiceR < kEllipseCacheRadii && twiceR == std::floor(twiceR)) {
+            if (stepsByTwiceRadius_.empty()) stepsByTwiceRadius_.assign(kEllipseCacheRadii, 0);
+            int& cached = stepsByTwiceRadius_[size_t(twiceR)];
+            if (cached == 0) cached = stepsFor();
+            n = cached;
+        } else {
+            n = stepsFor();
+        }
         if (n <= kMaxUniformSteps) {
-            const double dc = std::cos(2 * pi / n), ds = std::sin(2 * pi / n);
+            if (turnBySteps_.empty()) turnBySteps_.assign(kMaxUniformSteps + 1, StepTurn{});
+            StepTurn& turn = turnBySteps_[size_t(n)];
+            if (!turn.known) turn = {std::cos(2 * pi / n), std::sin(2 * pi / n), true};
+            const double dc = turn.cos, ds = turn.sin;
             double c = 1, sn = 0;
             for (int i = 1; i <= n; ++i) {
                 const double nc = c * dc - sn * ds;

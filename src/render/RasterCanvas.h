@@ -93,6 +93,17 @@ private:
     int dashPhase_ = 0;
     bool recording_ = false;
     std::vector<PathFigure> path_;
+    // Uniform ellipse flattening, remembered per canvas: the step count for each
+    // doubled radius below kEllipseCacheRadii (0: not yet known), and the turn of
+    // one step for each step count.
+    static constexpr int kEllipseCacheRadii = 1 << 14;
+    struct StepTurn {
+        double cos = 1;
+        double sin = 0;
+        bool known = false;
+    };
+    mutable std::vector<int> stepsByTwiceRadius_;
+    mutable std::vector<StepTurn> turnBySteps_;
 };
 
 }  // namespace tovrin::render
