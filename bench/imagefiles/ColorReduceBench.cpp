@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "BenchPictures.h"
 #include "ColorReduce.h"
 
 using namespace tovrin;
@@ -14,18 +15,9 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-void FillRect(Bitmap& b, int x0, int y0, int x1, int y1, Rgb c) {
-    for (int y = std::max(0, y0); y < std::min(b.height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(b.width(), x1); ++x) b.setPixel(x, y, c);
-}
+using bench::FillRect;
 
-void Line(Bitmap& b, int x0, int y0, int x1, int y1, Rgb c) {
-    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    for (int i = 0; i <= steps; ++i) {
-        const int x = x0 + (steps ? (x1 - x0) * i / steps : 0), y = y0 + (steps ? (y1 - y0) * i / steps : 0);
-        if (x >= 0 && y >= 0 && x < b.width() && y < b.height()) b.setPixel(x, y, c);
-    }
-}
+void Line(Bitmap& b, int x0, int y0, int x1, int y1, Rgb c) { bench::DrawLine(b, x0, y0, x1, y1, c); }
 
 // White paper, a few filled areas and thousands of lines in 40 pen colours,
 // like a rendered DXF plan. With `photo` an inserted 800 x 600 picture of

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPictures.h"
 #include "ByteSink.h"
 #include "Writers.h"
 
@@ -23,18 +24,7 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-void Line(Bitmap& b, int x0, int y0, int x1, int y1) {
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (x0 >= 0 && y0 >= 0 && x0 < b.width() && y0 < b.height()) b.setPixel(x0, y0, Rgb{0, 0, 0});
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) err += dy, x0 += sx;
-        if (e2 <= dx) err += dx, y0 += sy;
-    }
-}
+void Line(Bitmap& b, int x0, int y0, int x1, int y1) { bench::DrawLine(b, x0, y0, x1, y1, Rgb{0, 0, 0}); }
 
 Bitmap MakeDrawing(PixelFormat format) {
     Bitmap b(kWidth, kHeight, format);
