@@ -9,26 +9,13 @@
 #include <unistd.h>
 
 #include "Cli.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string tmpl = (fs::temp_directory_path() / "tovrin_raster_XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& n) const { return (fs::path(path_) / n).string(); }
-
-private:
-    std::string path_;
-};
+using ScratchDir = tovrin::test::TempDir;
 
 // Binary P6, maxval 255, no comments (as the writer produces it).
 struct Picture {

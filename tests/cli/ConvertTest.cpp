@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Cli.h"
+#include "TempDir.h"
 #include "ConvertNames.h"
 
 namespace fs = std::filesystem;
@@ -15,21 +16,7 @@ using namespace tovrin::cli;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "tovrin_convert_XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& n) const { return (fs::path(path_) / n).string(); }
-
-private:
-    std::string path_;
-};
+using TempDir = tovrin::test::TempDir;
 
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

@@ -8,29 +8,14 @@
 
 #include "IniFile.h"
 #include "ProgramSettings.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "tovrin_settings_XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& n) const { return fs::path(path_) / n; }
-    const std::string& str() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = tovrin::test::TempDir;
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -48,7 +33,7 @@ void WriteAll(const fs::path& p, const std::string& text) {
 
 TEST(IniFile, NamesAreCaseInsensitiveAndOtherContentStays) {
     TempDir dir;
-    auto path = dir / "a.INI";
+    auto path = dir.path() / "a.INI";
     WriteAll(path, "; comment\r\n[other]\r\nkeep=me\r\n\r\n[OPTIONS]\r\n  color mode = 7 \r\nUnknown=x\r\n");
     IniFile ini(path.string());
     EXPECT_EQ(ini.ReadInteger("Options", "Color Mode", 1), 7);
@@ -69,7 +54,7 @@ TEST(IniFile, IntegersReadWholeTokensOnly) {
     } cases[] = {{"12", 12}, {"-5", -5}, {"+3", 3}, {" 42 ", 42}, {"1.5", 9}, {"12abc", 9},
                  {"", 9},    {"abc", 9}, {"99999999999", 9}, {"2147483647", 2147483647}};
     TempDir dir;
-    IniFile ini((dir / "n.INI").string());
+    IniFile ini((dir.path() / "n.INI").string());
     for (const auto& c : cases) {
         ini.WriteString("S", "k", c.text);
         EXPECT_EQ(ini.ReadInteger("S", "k", 9), c.expected) << "'" << c.text << "'";
@@ -82,7 +67,7 @@ TEST(IniFile, IntegersReadWholeTokensOnly) {
 
 TEST(ProgramSettings, FirstStartGivesDefaultsAndSaveWritesAllFifteenKeysInOrder) {
     TempDir dir;
-    auto path = (dir / "tovrindxf.INI").string();
+    auto path = (dir.path() / "tovrindxf.INI").string();
     ProgramSettings s;
     s.ColorMode = 5;  // overwritten by the load
     LoadSettings(path, s);
@@ -100,7 +85,7 @@ TEST(ProgramSettings, FirstStartGivesDefaultsAndSaveWritesAllFifteenKeysInOrder)
 
 TEST(ProgramSettings, RoundTripAndBadNumbersTakeDefaults) {
     TempDir dir;
-    auto path = (dir / "x.INI").string();
+    auto path = (dir.path() / "x.INI").string();
     ProgramSettings s;
     s.ColorMode = 0;
     s.SizeMode = 4;
@@ -133,20 +118,20 @@ TEST(ProgramSettings, RoundTripAndBadNumbersTakeDefaults) {
 
 TEST(ProgramSettings, SettingsFileSitsBesideTheExecutableOrFallsBack) {
     TempDir dir;
-    fs::create_directories(dir / "bin");
-    EXPECT_EQ(SettingsFilePath((dir / "bin" / "tovrindxf").string()), (dir / "bin" / "tovrindxf.INI").string());
-    EXPECT_EQ(SettingsFilePath((dir / "bin" / "tovrindxf.exe").string()),
-              (dir / "bin" / "tovrindxf.INI").string());
-    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+    fs::create_directories(dir.path() / "bin");
+    EXPECT_EQ(SettingsFilePath((dir.path() / "bin" / "tovrindxf").string()), (dir.path() / "bin" / "tovrindxf.INI").string());
+    EXPECT_EQ(SettingsFilePath((dir.path() / "bin" / "tovrindxf.exe").string()),
+              (dir.path() / "bin" / "tovrindxf.INI").string());
+    ::setenv("XDG_CONFIG_HOME", (dir.path() / "cfg").c_str(), 1);
     // A folder that does not exist cannot be written to.
-    EXPECT_EQ(SettingsFilePath((dir / "gone" / "tovrindxf").string()),
-              (dir / "cfg" / "tovrindxf" / "tovrindxf.INI").string());
-    EXPECT_TRUE(fs::is_directory(dir / "cfg" / "tovrindxf"));
+    EXPECT_EQ(SettingsFilePath((dir.path() / "gone" / "tovrindxf").string()),
+              (dir.path() / "cfg" / "tovrindxf" / "tovrindxf.INI").string());
+    EXPECT_TRUE(fs::is_directory(dir.path() / "cfg" / "tovrindxf"));
     if (::geteuid() != 0) {  // root may write to read-only folders
-        fs::permissions(dir / "bin", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(SettingsFilePath((dir / "bin" / "tovrindxf").string()),
-                  (dir / "cfg" / "tovrindxf" / "tovrindxf.INI").string());
-        fs::permissions(dir / "bin", fs::perms::owner_all);
+        fs::permissions(dir.path() / "bin", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(SettingsFilePath((dir.path() / "bin" / "tovrindxf").string()),
+                  (dir.path() / "cfg" / "tovrindxf" / "tovrindxf.INI").string());
+        fs::permissions(dir.path() / "bin", fs::perms::owner_all);
     }
     ::unsetenv("XDG_CONFIG_HOME");
 }
@@ -154,7 +139,7 @@ TEST(ProgramSettings, SettingsFileSitsBesideTheExecutableOrFallsBack) {
 TEST(IniFile, UnwritableTargetThrowsAndKeepsOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes to read-only folders";
     TempDir dir;
-    auto path = dir / "ro.INI";
+    auto path = dir.path() / "ro.INI";
     WriteAll(path, "[A]\r\nk=1\r\n");
     fs::permissions(dir.str(), fs::perms::owner_read | fs::perms::owner_exec);
     IniFile ini(path.string());
