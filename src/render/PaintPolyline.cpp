@@ -67,14 +67,25 @@ void PaintPolyline(Canvas& canvas, const PaintContext& ctx, int color, const dxf
                      [&](const dxf::Insert& ins) { TraceVertices(canvas, ctx, vertices, &ins); });
 }
 
+// Each record's vertices live in a block of their own on the heap; asking for the
+// next record's block while this one is painted hides most of the wait for it.
+template <class Record>
+void PrefetchNextVertices(const Record& r) {
+    if (r.next) __builtin_prefetch(r.next->vertices.begin());
+}
+
 void PaintLwpolys(Canvas& canvas, const PaintContext& ctx) {
-    for (const dxf::Lwpoly& r : ctx.drawing.LwpolyList)
+    for (const dxf::Lwpoly& r : ctx.drawing.LwpolyList) {
+        PrefetchNextVertices(r);
         PaintPolyline(canvas, ctx, r.color, r.layer, r.linetype, r.width, r.vertices, r.ownerBlock);
+    }
 }
 
 void PaintPolylines(Canvas& canvas, const PaintContext& ctx) {
-    for (const dxf::MPolyline& r : ctx.drawing.PolylineList)
+    for (const dxf::MPolyline& r : ctx.drawing.PolylineList) {
+        PrefetchNextVertices(r);
         PaintPolyline(canvas, ctx, r.color, r.layer, r.linetype, r.width, r.vertices, r.ownerBlock);
+    }
 }
 
 }  // namespace tovrin::render
