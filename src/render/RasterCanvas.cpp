@@ -106,6 +106,68 @@ bool WithinDistance(double d2, double limit) {
     return std::sqrt(d2) <= limit;
 }
 
+// Bresenham's line, end pixel left out. Pixel i (0 <= i < n) of a line whose
+// major axis advances n pixels sits at minor offset floor((2·i·dMinor + dMajor) /
+// (2·dMajor)); that closed form lets the clipped part start at any i, so a line
+// reaching far outside the bitmap costs only its visible pixels. Only lines with
+// an end outside the bitmap come here, out of line, so that the common short line
+// wholly inside stays cheap to call.
+[[gnu::noinline]] void StrokeClipped(Bitmap& bitmap, Rgb color, DevicePoint a, int64_t dx, int64_t dy,
+                                     int64_t n, const DashPattern* pattern, int phase) {
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const int64_t w = bitmap.width(), h = bitmap.height();
+    const int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
+    const int64_t dMajor = n, dMinor = xMajor ? ady : adx;
+    const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const int64_t majorLimit = xMajor ? w : h;
+    const int64_t minorLimit = xMajor ? h : w;
+
+    i128 lo = 0, hi = n - 1;
+    if (sMajor > 0) {
+        lo = std::max<i128>(lo, -major0);
+        hi = std::min<i128>(hi, majorLimit - 1 - major0);
+    } else {
+        lo = std::max<i128>(lo, major0 - (majorLimit - 1));
+        hi = std::min<i128>(hi, major0);
+    }
+    const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
+    const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
+    if (dMinor == 0) {
+        if (mLo > 0 || mHi < 0) return;
+    } else {
+        lo = std::max<i128>(lo, CeilDiv(2 * i128(dMajor) * mLo - dMajor, 2 * i128(dMinor)));
+        hi = std::min<i128>(hi, FloorDiv(2 * i128(dMajor) * (mHi + 1) - dMajor - 1, 2 * i128(dMinor)));
+    }
+    if (lo > hi) return;
+
+    int64_t m = 0, rem = dMajor;
+    if (lo > 0) {
+        const i128 num = 2 * lo * dMinor + dMajor;
+        m = int64_t(num / (2 * i128(dMajor)));
+        rem = int64_t(num % (2 * i128(dMajor)));
+    }
+    const int64_t twoMajor = 2 * dMajor, twoMinor = 2 * dMinor;
+    const Rgb c = color;
+    const int64_t first = int64_t(lo), count = int64_t(hi - lo) + 1;
+    {
+        const int64_t maj = major0 + sMajor * first, mi = minor0 + sMinor * m;
+        const int64_t x = xMajor ? maj : mi, y = xMajor ? mi : maj;
+        const ptrdiff_t stride = ptrdiff_t(bitmap.stride());
+        const ptrdiff_t stepX = 3, stepY = stride;
+        const ptrdiff_t majorStep = (xMajor ? stepX : stepY) * sMajor;
+        const ptrdiff_t minorStep = (xMajor ? stepY : stepX) * sMinor;
+        // An offset, not a pointer: after the last pixel it may point outside the rows.
+        uint8_t* const base = bitmap.data();
+        ptrdiff_t off = ptrdiff_t(y) * stride + ptrdiff_t(x) * 3;
+        if (!pattern) WalkLine<false>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, nullptr, 0);
+        else
+            WalkLine<true>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, pattern,
+                           int(WrapPhase(phase + first, pattern->length)));
+    }
+}
+
 }  // namespace
 
 RasterCanvas::RasterCanvas(Bitmap& bitmap) : bitmap_(bitmap) {
@@ -358,10 +420,6 @@ void RasterCanvas::strokeTo(PathPoint from, PathPoint to) {
     }
 }
 
-// Bresenham's line, end pixel left out. Pixel i (0 <= i < n) of a line whose
-// major axis advances n pixels sits at minor offset floor((2·i·dMinor + dMajor) /
-// (2·dMajor)); that closed form lets the clipped part start at any i, so a line
-// reaching far outside the bitmap costs only its visible pixels.
 void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
     const int64_t dx = b.x - a.x, dy = b.y - a.y;
     const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -389,55 +447,7 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
                            phase);
         return;
     }
-    const int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
-    const int64_t dMajor = n, dMinor = xMajor ? ady : adx;
-    const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const int64_t majorLimit = xMajor ? w : h;
-    const int64_t minorLimit = xMajor ? h : w;
-
-    i128 lo = 0, hi = n - 1;
-    if (sMajor > 0) {
-        lo = std::max<i128>(lo, -major0);
-        hi = std::min<i128>(hi, majorLimit - 1 - major0);
-    } else {
-        lo = std::max<i128>(lo, major0 - (majorLimit - 1));
-        hi = std::min<i128>(hi, major0);
-    }
-    const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
-    const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
-    if (dMinor == 0) {
-        if (mLo > 0 || mHi < 0) return;
-    } else {
-        lo = std::max<i128>(lo, CeilDiv(2 * i128(dMajor) * mLo - dMajor, 2 * i128(dMinor)));
-        hi = std::min<i128>(hi, FloorDiv(2 * i128(dMajor) * (mHi + 1) - dMajor - 1, 2 * i128(dMinor)));
-    }
-    if (lo > hi) return;
-
-    int64_t m = 0, rem = dMajor;
-    if (lo > 0) {
-        const i128 num = 2 * lo * dMinor + dMajor;
-        m = int64_t(num / (2 * i128(dMajor)));
-        rem = int64_t(num % (2 * i128(dMajor)));
-    }
-    const int64_t twoMajor = 2 * dMajor, twoMinor = 2 * dMinor;
-    const Rgb c = pen_.color;
-    const int64_t first = int64_t(lo), count = int64_t(hi - lo) + 1;
-    {
-        const int64_t maj = major0 + sMajor * first, mi = minor0 + sMinor * m;
-        const int64_t x = xMajor ? maj : mi, y = xMajor ? mi : maj;
-        const ptrdiff_t stride = ptrdiff_t(bitmap_.stride());
-        const ptrdiff_t stepX = 3, stepY = stride;
-        const ptrdiff_t majorStep = (xMajor ? stepX : stepY) * sMajor;
-        const ptrdiff_t minorStep = (xMajor ? stepY : stepX) * sMinor;
-        // An offset, not a pointer: after the last pixel it may point outside the rows.
-        uint8_t* const base = bitmap_.data();
-        ptrdiff_t off = ptrdiff_t(y) * stride + ptrdiff_t(x) * 3;
-        if (!pattern) WalkLine<false>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, nullptr, 0);
-        else
-            WalkLine<true>(base, off, count, majorStep, minorStep, rem, twoMajor, twoMinor, c, pattern,
-                           int(WrapPhase(phase + first, pattern->length)));
-    }
+    StrokeClipped(bitmap_, pen_.color, a, dx, dy, n, pattern, phase);
 }
 
 // A wide pen covers every pixel centre within half the width of the segment:
