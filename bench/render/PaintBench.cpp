@@ -7,10 +7,12 @@
 // renders it into a 4000 x 3000 bitmap.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Drawing.h"
@@ -192,11 +194,18 @@ tovrin::dxf::Drawing& LoadedDrawing() {
 void BM_Load(benchmark::State& state) {
     const std::string& file = DrawingFile();
     state.counters["MB"] = double(fs::file_size(file)) / (1 << 20);
+    // The figure includes freeing the drawing again (about a million records);
+    // that part is also reported on its own.
+    double freeSeconds = 0;
     for (auto _ : state) {
-        tovrin::dxf::Drawing d;
-        tovrin::dxf::LoadDrawing(d, file);
-        benchmark::DoNotOptimize(d.LineList.count());
+        auto d = std::make_unique<tovrin::dxf::Drawing>();
+        tovrin::dxf::LoadDrawing(*d, file);
+        benchmark::DoNotOptimize(d->LineList.count());
+        const auto t0 = std::chrono::steady_clock::now();
+        d.reset();
+        freeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    state.counters["free_ms"] = 1000 * freeSeconds / double(state.iterations());
 }
 
 void BM_Paint4000x3000(benchmark::State& state) {
