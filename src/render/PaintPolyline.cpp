@@ -67,23 +67,27 @@ void PaintPolyline(Canvas& canvas, const PaintContext& ctx, int color, const dxf
                      [&](const dxf::Insert& ins) { TraceVertices(canvas, ctx, vertices, &ins); });
 }
 
-// Each record's vertices live in a block of their own on the heap; asking for the
-// next record's block while this one is painted hides most of the wait for it.
+// Records and their vertex blocks are separate heap blocks, met one after another
+// in list order: while one record is painted, the record after the next one and
+// the next one's vertices are asked for, so that they are at hand in time.
 template <class Record>
-void PrefetchNextVertices(const Record& r) {
-    if (r.next) __builtin_prefetch(r.next->vertices.begin());
+void PrefetchAhead(const Record& r) {
+    if (const Record* next = r.next) {
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(next->vertices.begin());
+    }
 }
 
 void PaintLwpolys(Canvas& canvas, const PaintContext& ctx) {
     for (const dxf::Lwpoly& r : ctx.drawing.LwpolyList) {
-        PrefetchNextVertices(r);
+        PrefetchAhead(r);
         PaintPolyline(canvas, ctx, r.color, r.layer, r.linetype, r.width, r.vertices, r.ownerBlock);
     }
 }
 
 void PaintPolylines(Canvas& canvas, const PaintContext& ctx) {
     for (const dxf::MPolyline& r : ctx.drawing.PolylineList) {
-        PrefetchNextVertices(r);
+        PrefetchAhead(r);
         PaintPolyline(canvas, ctx, r.color, r.layer, r.linetype, r.width, r.vertices, r.ownerBlock);
     }
 }
