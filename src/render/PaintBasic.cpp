@@ -105,20 +105,34 @@ void PaintDface(Canvas& canvas, const PaintContext& ctx, const dxf::Dface& r) {
     });
 }
 
+// Each record is asked for one step ahead: a large drawing's records do not stay
+// in the caches, and painting one takes longer than fetching the next.
 void PaintLines(Canvas& canvas, const PaintContext& ctx) {
-    for (const dxf::Line& r : ctx.drawing.LineList) PaintLine(canvas, ctx, r);
+    for (const dxf::Line& r : ctx.drawing.LineList) {
+        __builtin_prefetch(r.next);
+        PaintLine(canvas, ctx, r);
+    }
 }
 
 void PaintCircles(Canvas& canvas, const PaintContext& ctx) {
-    for (const dxf::Circle& r : ctx.drawing.CircleList) PaintCircle(canvas, ctx, r);
+    for (const dxf::Circle& r : ctx.drawing.CircleList) {
+        __builtin_prefetch(r.next);
+        PaintCircle(canvas, ctx, r);
+    }
 }
 
 void PaintArcs(Canvas& canvas, const PaintContext& ctx) {
-    for (const dxf::Arc1& r : ctx.drawing.ArcList) PaintArc(canvas, ctx, r);
+    for (const dxf::Arc1& r : ctx.drawing.ArcList) {
+        __builtin_prefetch(r.next);
+        PaintArc(canvas, ctx, r);
+    }
 }
 
 void PaintDfaces(Canvas& canvas, const PaintContext& ctx) {
-    for (const dxf::Dface& r : ctx.drawing.DfaceList) PaintDface(canvas, ctx, r);
+    for (const dxf::Dface& r : ctx.drawing.DfaceList) {
+        __builtin_prefetch(r.next);
+        PaintDface(canvas, ctx, r);
+    }
 }
 
 }  // namespace tovrin::render

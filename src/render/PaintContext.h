@@ -46,7 +46,15 @@ inline bool IsTopLevel(const dxf::DxfString& ownerBlock) { return ownerBlock == 
 // no insert names it.
 template <class Draw>
 void ForEachReference(const PaintContext& ctx, std::string_view blockName, Draw&& draw) {
-    for (const dxf::Insert* ins : ctx.InsertsOf(blockName)) draw(*ins);
+    const std::vector<const dxf::Insert*>& inserts = ctx.InsertsOf(blockName);
+    // A block drawn at thousands of places walks all its inserts for each of its
+    // records; asking a few inserts ahead hides the memory wait for each.
+    constexpr size_t kAhead = 4;
+    const size_t n = inserts.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(inserts[i + kAhead]);
+        draw(*inserts[i]);
+    }
 }
 
 }  // namespace tovrin::render
