@@ -33,7 +33,7 @@ void DrawPath(Canvas& canvas, DevicePoint start, const DevicePath& path) {
 }  // namespace
 
 void PaintLine(Canvas& canvas, const PaintContext& ctx, const dxf::Line& r) {
-    SetupPen(ctx, r.color, r.layer.view(), r.linetype.view(), canvas);
+    SetupRecordPen(ctx, r.color, r.layer, r.linetype, canvas);
     const PaintFrame& f = ctx.frame;
     if (IsTopLevel(r.ownerBlock)) {
         DrawLine(canvas, MapPoint(f, r.x1, r.y1), MapPoint(f, r.x2, r.y2));
@@ -45,7 +45,7 @@ void PaintLine(Canvas& canvas, const PaintContext& ctx, const dxf::Line& r) {
 }
 
 void PaintCircle(Canvas& canvas, const PaintContext& ctx, const dxf::Circle& r) {
-    SetupPen(ctx, r.color, r.layer.view(), r.linetype.view(), canvas);
+    SetupRecordPen(ctx, r.color, r.layer, r.linetype, canvas);
     Brush brush = canvas.brush();
     brush.style = BrushStyle::Clear;
     canvas.setBrush(brush);
@@ -70,7 +70,7 @@ void PaintCircle(Canvas& canvas, const PaintContext& ctx, const dxf::Circle& r) 
 }
 
 void PaintArc(Canvas& canvas, const PaintContext& ctx, const dxf::Arc1& r) {
-    SetupPen(ctx, r.color, r.layer.view(), r.linetype.view(), canvas);
+    SetupRecordPen(ctx, r.color, r.layer, r.linetype, canvas);
     const PaintFrame& f = ctx.frame;
     const double a1 = ToDegrees(r.startAngle), a2 = ToDegrees(r.endAngle);
     const double cs = std::cos(double(r.startAngle)), sn = std::sin(double(r.startAngle));
@@ -90,7 +90,7 @@ void PaintArc(Canvas& canvas, const PaintContext& ctx, const dxf::Arc1& r) {
 }
 
 void PaintDface(Canvas& canvas, const PaintContext& ctx, const dxf::Dface& r) {
-    SetupPen(ctx, r.color, r.layer.view(), r.linetype.view(), canvas);
+    SetupRecordPen(ctx, r.color, r.layer, r.linetype, canvas);
     const PaintFrame& f = ctx.frame;
     if (IsTopLevel(r.ownerBlock)) {
         const DevicePoint p[4] = {MapPoint(f, r.x1, r.y1), MapPoint(f, r.x2, r.y2), MapPoint(f, r.x3, r.y3),

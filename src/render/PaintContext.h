@@ -2,6 +2,7 @@
 // What every painter reads while one drawing is painted: the drawing database,
 // the settings, the window and scale, and the block-reference index.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,18 @@ public:
     // The first layer of that name, or null. Consecutive records mostly share one
     // layer, so the last answer is kept.
     const dxf::Layer* FindLayer(std::string_view name) const;
+
+    // What a record's layer and linetype names give its pen (SetupRecordPen),
+    // remembered per pair of names. The names are interned strings shared by the
+    // records, so their addresses identify them for the whole paint.
+    struct NamedPen {
+        const std::string* layer = nullptr;
+        const std::string* linetype = nullptr;
+        Rgb layerColor{0, 0, 0};
+        PenStyle style = PenStyle::Solid;
+    };
+    static constexpr size_t kNamedPens = 64;
+    mutable std::array<NamedPen, kNamedPens> namedPens{};
 
 private:
     mutable std::string lastLayerName_;

@@ -52,7 +52,7 @@ void PaintPolyline(Canvas& canvas, const PaintContext& ctx, int color, const dxf
                    const dxf::DxfString& linetype, float width,
                    const dxf::DynamicArray<dxf::MyPoint>& vertices, const dxf::DxfString& ownerBlock) {
     if (vertices.empty()) return;  // a POLYLINE without VERTEX entities has nothing to draw
-    SetupPen(ctx, color, layer.view(), linetype.view(), canvas);
+    SetupRecordPen(ctx, color, layer, linetype, canvas);
     Pen pen = canvas.pen();
     // Pen widths beyond this only cost time: the pen would cover any bitmap.
     constexpr int64_t kMaxPenWidth = 1 << 16;

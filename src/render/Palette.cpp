@@ -65,14 +65,37 @@ const PaletteTable& BuildPalette() {
     return table;
 }
 
-Rgb ResolveColor(const PaintContext& ctx, int color, std::string_view layer) {
-    if (ctx.settings.ColorMode == 0) return Palette()[0];
+namespace {
+
+// The palette index a colour number stands for; 0 means the layer's colour.
+int64_t ColorIndex(int color) {
     int64_t c = color;
     if (c < 0) c = -c;
-    if (c > 256) c = 0;
-    if (c != 0) return Entry(c);
+    return c > 256 ? 0 : c;
+}
+
+Rgb LayerColor(const PaintContext& ctx, std::string_view layer) {
     const dxf::Layer* found = ctx.FindLayer(layer);
     return found ? Entry(found->color) : Palette()[0];
+}
+
+PenStyle StyleFor(const PaintContext& ctx, std::string_view layer, std::string_view linetype) {
+    std::string_view type = linetype;
+    if (linetype == "BYLAYER") {
+        const dxf::Layer* l = ctx.FindLayer(layer);
+        if (!l) l = ctx.drawing.LayerList.last();
+        type = l ? l->linetype.view() : std::string_view();
+    }
+    return PenStyleForLinetype(type);
+}
+
+}  // namespace
+
+Rgb ResolveColor(const PaintContext& ctx, int color, std::string_view layer) {
+    if (ctx.settings.ColorMode == 0) return Palette()[0];
+    const int64_t c = ColorIndex(color);
+    if (c != 0) return Entry(c);
+    return LayerColor(ctx, layer);
 }
 
 PenStyle PenStyleForLinetype(std::string_view linetype) {
@@ -87,13 +110,28 @@ void SetupPen(const PaintContext& ctx, int color, std::string_view layer, std::s
               Canvas& canvas) {
     Pen pen;
     pen.color = ResolveColor(ctx, color, layer);
-    std::string_view type = linetype;
-    if (linetype == "BYLAYER") {
-        const dxf::Layer* l = ctx.FindLayer(layer);
-        if (!l) l = ctx.drawing.LayerList.last();
-        type = l ? l->linetype.view() : std::string_view();
+    pen.style = StyleFor(ctx, layer, linetype);
+    pen.width = 1;
+    canvas.setPen(pen);
+}
+
+void SetupRecordPen(const PaintContext& ctx, int color, const dxf::DxfString& layer,
+                    const dxf::DxfString& linetype, Canvas& canvas) {
+    const std::string* l = &layer.str();
+    const std::string* t = &linetype.str();
+    const size_t slot = ((reinterpret_cast<uintptr_t>(l) >> 4) ^ (reinterpret_cast<uintptr_t>(t) >> 4) * 7) %
+                        PaintContext::kNamedPens;
+    PaintContext::NamedPen& named = ctx.namedPens[slot];
+    if (named.layer != l || named.linetype != t)
+        named = {l, t, LayerColor(ctx, layer.view()), StyleFor(ctx, layer.view(), linetype.view())};
+    Pen pen;
+    if (ctx.settings.ColorMode == 0) {
+        pen.color = Palette()[0];
+    } else {
+        const int64_t c = ColorIndex(color);
+        pen.color = c != 0 ? Entry(c) : named.layerColor;
     }
-    pen.style = PenStyleForLinetype(type);
+    pen.style = named.style;
     pen.width = 1;
     canvas.setPen(pen);
 }

@@ -28,5 +28,9 @@ PenStyle PenStyleForLinetype(std::string_view linetype);
 // or the last layer's when the layer is not in the table.
 void SetupPen(const PaintContext& ctx, int color, std::string_view layer, std::string_view linetype,
               Canvas& canvas);
+// The same for a record of the painted drawing, whose names stay put while it is
+// painted: what the names give is looked up once per pair of names.
+void SetupRecordPen(const PaintContext& ctx, int color, const dxf::DxfString& layer,
+                    const dxf::DxfString& linetype, Canvas& canvas);
 
 }  // namespace tovrin::render
