@@ -3,7 +3,8 @@
 // whole pipeline, its pixels reduced to a 64-bit FNV-1a digest and compared with
 // the digest recorded when the painters were first written. The painters are
 // tuned for speed; this keeps every such change pixel-exact over far more cases
-// than the hand-drawn goldens.
+// than the hand-drawn goldens. Below it, the shortcuts the painters take are
+// checked against the plain computations they replace.
 //
 // Text pixels come from FreeType and the Liberation fonts of Debian 12; on another
 // system the digests with text may differ for that reason alone.
@@ -18,6 +19,8 @@
 
 #include "Drawing.h"
 #include "Mapping.h"
+#include "Palette.h"
+#include "RenderTestUtil.h"
 #include "RenderDrawing.h"
 
 using namespace tovrin;
@@ -244,6 +247,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaintDigestTest,
                                            DigestCase{"cut", 0, 1, 1200, 800, 0xf1d2136c48cbce68ULL},
                                            DigestCase{"bw", 1, 0, 640, 480, 0x8a4192559c7c681fULL}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Painters set up pens through a per-paint memory of what each pair of names gives;
+// it must give what the plain lookup gives, for every name and colour, in any order
+// and in both colour modes.
+TEST(RecordPenTest, MatchesThePlainLookup) {
+    dxf::Drawing d;
+    test::AddLayer(d, "GREEN", 3, "CONTINUOUS");
+    test::AddLayer(d, "DIV", 5, "DIVIDE");
+    test::AddLayer(d, "OFF", -1, "DASHED");
+    test::AddLayer(d, "BIG", 300, "DOT");
+    test::AddLayer(d, "0", 7, "DASHDOT");
+    const dxf::DxfString layers[] = {dxf::DxfString("GREEN"), dxf::DxfString("DIV"), dxf::DxfString("OFF"),
+                                     dxf::DxfString("BIG"),   dxf::DxfString("NONE"), dxf::DxfString()};
+    const dxf::DxfString types[] = {dxf::DxfString("BYLAYER"), dxf::DxfString("DASHED"), dxf::DxfString("DOT"),
+                                    dxf::DxfString("CONTINUOUS"), dxf::DxfString()};
+    const int colors[] = {0, 1, 7, 256, 257, -3, 1000};
+    for (int mode : {1, 0}) {
+        ProgramSettings settings;
+        settings.ColorMode = mode;
+        const PaintContext ctx(d, settings, PaintFrame{});
+        Bitmap b = test::WhiteBitmap(1, 1);
+        RasterCanvas plain(b), remembered(b);
+        for (int round = 0; round < 2; ++round)  // the second round answers from memory
+            for (const auto& layer : layers)
+                for (const auto& type : types)
+                    for (int color : colors) {
+                        SetupPen(ctx, color, layer.view(), type.view(), plain);
+                        SetupRecordPen(ctx, color, layer, type, remembered);
+                        ASSERT_EQ(remembered.pen(), plain.pen())
+                            << mode << ' ' << layer.str() << ' ' << type.str() << ' ' << color;
+                    }
+    }
+}
 
 // The insert mapping turns both coordinates of a point with one call; it must give
 // exactly what the two single-axis rotations give.
