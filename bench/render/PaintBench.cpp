@@ -234,5 +234,7 @@ void BM_Paint4000x3000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Paint4000x3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Wall time: the paint runs on two threads for a bitmap this large, and the time
+// of the calling thread alone would leave out the other.
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Paint4000x3000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -111,29 +111,32 @@ bool WithinDistance(double d2, double limit) {
 // (2·dMajor)); that closed form lets the clipped part start at any i, so a line
 // reaching far outside the bitmap costs only its visible pixels. Only lines with
 // an end outside the bitmap come here, out of line, so that the common short line
-// wholly inside stays cheap to call.
+// wholly inside stays cheap to call. The pixels drawn are those on columns
+// [0, width) and rows [rowTop, rowBottom).
 [[gnu::noinline]] void StrokeClipped(Bitmap& bitmap, Rgb color, DevicePoint a, int64_t dx, int64_t dy,
-                                     int64_t n, const DashPattern* pattern, int phase) {
+                                     int64_t n, const DashPattern* pattern, int phase, int64_t rowTop,
+                                     int64_t rowBottom) {
     const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const bool xMajor = adx >= ady;
-    const int64_t w = bitmap.width(), h = bitmap.height();
+    const int64_t w = bitmap.width();
     const int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
     const int64_t dMajor = n, dMinor = xMajor ? ady : adx;
     const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    const int64_t majorLimit = xMajor ? w : h;
-    const int64_t minorLimit = xMajor ? h : w;
+    // Inclusive bounds of the visible rectangle along both axes.
+    const int64_t majorFirst = xMajor ? 0 : rowTop, majorLast = xMajor ? w - 1 : rowBottom - 1;
+    const int64_t minorFirst = xMajor ? rowTop : 0, minorLast = xMajor ? rowBottom - 1 : w - 1;
 
     i128 lo = 0, hi = n - 1;
     if (sMajor > 0) {
-        lo = std::max<i128>(lo, -major0);
-        hi = std::min<i128>(hi, majorLimit - 1 - major0);
+        lo = std::max<i128>(lo, i128(majorFirst) - major0);
+        hi = std::min<i128>(hi, i128(majorLast) - major0);
     } else {
-        lo = std::max<i128>(lo, major0 - (majorLimit - 1));
-        hi = std::min<i128>(hi, major0);
+        lo = std::max<i128>(lo, i128(major0) - majorLast);
+        hi = std::min<i128>(hi, i128(major0) - majorFirst);
     }
-    const i128 mLo = sMinor > 0 ? -minor0 : minor0 - (minorLimit - 1);
-    const i128 mHi = sMinor > 0 ? minorLimit - 1 - minor0 : minor0;
+    const i128 mLo = sMinor > 0 ? i128(minorFirst) - minor0 : i128(minor0) - minorLast;
+    const i128 mHi = sMinor > 0 ? i128(minorLast) - minor0 : i128(minor0) - minorFirst;
     if (dMinor == 0) {
         if (mLo > 0 || mHi < 0) return;
     } else {
@@ -173,6 +176,11 @@ bool WithinDistance(double d2, double limit) {
 RasterCanvas::RasterCanvas(Bitmap& bitmap) : bitmap_(bitmap) {
     if (bitmap.format() != PixelFormat::Bgr24 && !bitmap.empty())
         throw BitmapError("the raster canvas draws only into 24-bit bitmaps");
+}
+
+void RasterCanvas::setBand(int top, int bottom) {
+    bandTop_ = std::max(0, top);
+    bandBottom_ = std::max(bandTop_, bottom);
 }
 
 void RasterCanvas::setPen(const Pen& pen) {
@@ -377,8 +385,8 @@ void RasterCanvas::ellipse(int64_t left, int64_t top, int64_t right, int64_t bot
 void RasterCanvas::fillRect(int64_t left, int64_t top, int64_t right, int64_t bottom, Rgb color) {
     int64_t l = std::max<int64_t>(std::min(left, right), 0);
     int64_t r = std::min<int64_t>(std::max(left, right), width());
-    int64_t t = std::max<int64_t>(std::min(top, bottom), 0);
-    int64_t b = std::min<int64_t>(std::max(top, bottom), height());
+    int64_t t = std::max<int64_t>(std::min(top, bottom), firstRow());
+    int64_t b = std::min<int64_t>(std::max(top, bottom), endRow());
     for (int64_t y = t; y < b; ++y) plotSpan(y, l, r - 1, color);
 }
 
@@ -401,7 +409,7 @@ bool RasterCanvas::boxOutside(double minX, double minY, double maxX, double maxY
 }
 
 void RasterCanvas::plotSpan(int64_t y, int64_t x0, int64_t x1, Rgb c) {
-    if (y < 0 || y >= height()) return;
+    if (y < firstRow() || y >= endRow()) return;
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, width() - 1);
     uint8_t* p = bitmap_.row(int(y)) + x0 * 3;
@@ -431,8 +439,9 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
     if (bitmap_.empty()) return;
 
     const bool xMajor = adx >= ady;
-    const int64_t w = width(), h = height();
-    if (a.x >= 0 && a.y >= 0 && b.x >= 0 && b.y >= 0 && a.x < w && b.x < w && a.y < h && b.y < h) {
+    const int64_t w = width(), rowTop = firstRow(), rowBottom = endRow();
+    if (a.x >= 0 && a.y >= rowTop && b.x >= 0 && b.y >= rowTop && a.x < w && b.x < w && a.y < rowBottom &&
+        b.y < rowBottom) {
         // Both ends inside, and so every pixel between them: the common short
         // chord needs none of the clipping below.
         const ptrdiff_t stride = ptrdiff_t(bitmap_.stride());
@@ -447,7 +456,9 @@ void RasterCanvas::strokeThin(DevicePoint a, DevicePoint b) {
                            phase);
         return;
     }
-    StrokeClipped(bitmap_, pen_.color, a, dx, dy, n, pattern, phase);
+    // Every pixel lies between the rows of the two ends.
+    if ((a.y < rowTop && b.y < rowTop) || (a.y >= rowBottom && b.y >= rowBottom)) return;
+    StrokeClipped(bitmap_, pen_.color, a, dx, dy, n, pattern, phase, rowTop, rowBottom);
 }
 
 // A wide pen covers every pixel centre within half the width of the segment:
@@ -469,8 +480,10 @@ void RasterCanvas::strokeWide(PathPoint a, PathPoint b) {
     const double nx = -(b.y - a.y) / len * r, ny = (b.x - a.x) / len * r;
     const PathPoint corner[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny},
                                  {a.x - nx, a.y - ny}};
-    const int64_t y0 = std::max<int64_t>(0, int64_t(std::ceil(minY)));
-    const int64_t y1 = std::min<int64_t>(height() - 1, int64_t(std::floor(maxY)));
+    // Each row's span is worked out from that row alone, so the rows outside the
+    // band can be left out.
+    const int64_t y0 = std::max<int64_t>(firstRow(), int64_t(std::ceil(minY)));
+    const int64_t y1 = std::min<int64_t>(endRow() - 1, int64_t(std::floor(maxY)));
     for (int64_t y = y0; y <= y1; ++y) {
         const double fy = double(y);
         double lo = INFINITY, hi = -INFINITY;

@@ -2,6 +2,7 @@
 // The canvas that draws into a 24-bit bitmap: Bresenham lines, cosmetic dash
 // patterns, round wide pens, flattened curves, and clipping to the bitmap.
 
+#include <climits>
 #include <vector>
 
 #include "Canvas.h"
@@ -30,6 +31,14 @@ public:
 
     int width() const override { return bitmap_.width(); }
     int height() const override { return bitmap_.height(); }
+
+    // Limits every pixel written to rows [top, bottom) (clamped to the bitmap);
+    // everything else, from curve flattening to the dash phase, still works on the
+    // whole bitmap. Canvases painting the same calls into disjoint bands of one
+    // bitmap, one band each, thus give exactly the pixels of a single canvas.
+    void setBand(int top, int bottom);
+    int bandTop() const { return bandTop_; }
+    int bandBottom() const { return bandBottom_; }
 
     void setPen(const Pen& pen) override;
     const Pen& pen() const override { return pen_; }
@@ -78,10 +87,16 @@ private:
     // pen reaches.
     bool boxOutside(double minX, double minY, double maxX, double maxY) const;
     void plotSpan(int64_t y, int64_t x0, int64_t x1, Rgb c);
+    // The band's rows within the bitmap: [firstRow(), endRow()).
+    int firstRow() const { return bandTop_; }
+    int endRow() const { return bandBottom_ < height() ? bandBottom_ : height(); }
     // Fills figures with the brush; RasterCanvasFill.cpp.
     void fillFigures(const std::vector<PathFigure>& figures);
 
     Bitmap& bitmap_;
+    // The rows pixels may be written to: [bandTop_, bandBottom_).
+    int bandTop_ = 0;
+    int bandBottom_ = INT_MAX;
     Pen pen_;
     Brush brush_;
     LogFont font_;

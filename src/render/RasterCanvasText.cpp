@@ -5,7 +5,8 @@
 namespace tovrin::render {
 
 void RasterCanvas::textOut(DevicePoint p, std::string_view text) {
-    TextRasterizer::ForThisThread().draw(bitmap_, font_, textColor_, textAlign_, ClampDevice(p), text);
+    TextRasterizer::ForThisThread().draw(bitmap_, font_, textColor_, textAlign_, ClampDevice(p), text, firstRow(),
+                                         endRow());
 }
 
 }  // namespace tovrin::render

@@ -1,7 +1,10 @@
 #include "RenderDrawing.h"
 
 #include <cmath>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "PaintContext.h"
 #include "Painters.h"
@@ -32,7 +35,63 @@ void WidenDegenerate(float& lo, float& hi, double otherExtent) {
 
 std::string SizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
+// One band of the picture: every list in the fixed order, pixels written only on
+// rows [top, bottom). Each band has its own context, whose lookups remember
+// answers as they go.
+void PaintBand(const dxf::Drawing& drawing, const ProgramSettings& settings, const PaintFrame& frame,
+               Bitmap& bitmap, int top, int bottom) {
+    RasterCanvas canvas(bitmap);
+    canvas.setBand(top, bottom);
+    const PaintContext ctx(drawing, settings, frame);
+    if (!drawing.LineList.empty()) PaintLines(canvas, ctx);
+    if (!drawing.CircleList.empty()) PaintCircles(canvas, ctx);
+    if (!drawing.ArcList.empty()) PaintArcs(canvas, ctx);
+    if (!drawing.TextList.empty()) PaintTexts(canvas, ctx);
+    if (!drawing.LwpolyList.empty()) PaintLwpolys(canvas, ctx);
+    if (!drawing.PolylineList.empty()) PaintPolylines(canvas, ctx);
+    if (!drawing.HatchList.empty()) PaintHatches(canvas, ctx);
+    if (!drawing.DfaceList.empty()) PaintDfaces(canvas, ctx);
+}
+
 }  // namespace
+
+int PaintSplitRow(int width, int height) {
+    if (height < kBandedMinRows || int64_t(width) * height < kBandedMinPixels) return 0;
+    return height / 2;
+}
+
+void PaintDrawing(const dxf::Drawing& drawing, const ProgramSettings& settings, const PaintFrame& frame,
+                  Bitmap& bitmap, int splitRow) {
+    const int h = bitmap.height();
+    if (splitRow <= 0 || splitRow >= h) {
+        PaintBand(drawing, settings, frame, bitmap, 0, h);
+        return;
+    }
+    // The painters only read the drawing and the settings while they paint, and
+    // the text rasteriser is per thread, so the bands share nothing they write.
+    std::exception_ptr failure;
+    std::thread other;
+    try {
+        other = std::thread([&] {
+            try {
+                PaintBand(drawing, settings, frame, bitmap, splitRow, h);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        PaintBand(drawing, settings, frame, bitmap, 0, h);  // no thread to be had
+        return;
+    }
+    try {
+        PaintBand(drawing, settings, frame, bitmap, 0, splitRow);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failure) std::rethrow_exception(failure);
+}
 
 DrawingWindow ChooseWindow(const dxf::DrawingExtents& e, int extentsMode, bool addMargin) {
     DrawingWindow w;
@@ -143,16 +202,7 @@ void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, Rende
     state.view = view;
     if (isDxf) {
         out.fill(Rgb{255, 255, 255});
-        RasterCanvas canvas(out);
-        const PaintContext ctx(drawing, settings, PaintFrame::From(win, view));
-        if (!drawing.LineList.empty()) PaintLines(canvas, ctx);
-        if (!drawing.CircleList.empty()) PaintCircles(canvas, ctx);
-        if (!drawing.ArcList.empty()) PaintArcs(canvas, ctx);
-        if (!drawing.TextList.empty()) PaintTexts(canvas, ctx);
-        if (!drawing.LwpolyList.empty()) PaintLwpolys(canvas, ctx);
-        if (!drawing.PolylineList.empty()) PaintPolylines(canvas, ctx);
-        if (!drawing.HatchList.empty()) PaintHatches(canvas, ctx);
-        if (!drawing.DfaceList.empty()) PaintDfaces(canvas, ctx);
+        PaintDrawing(drawing, settings, PaintFrame::From(win, view), out, PaintSplitRow(out.width(), out.height()));
     } else {
         StretchSourceImage(drawing.SourceImage, out);
     }

@@ -37,6 +37,24 @@ struct RenderState {
 void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, RenderState& state,
                    Bitmap& bitmap, int viewWidth, int viewHeight);
 
+// Bitmaps at least this many rows tall and this many pixels large are painted by
+// two threads, one horizontal band each; for smaller ones a thread costs more
+// than it saves.
+inline constexpr int kBandedMinRows = 256;
+inline constexpr int64_t kBandedMinPixels = int64_t(1) << 20;
+
+// The row at which RenderDrawing splits the paint of a bitmap of this size into
+// two bands, or 0 when it paints on one thread.
+int PaintSplitRow(int width, int height);
+
+// Paints every record list in the fixed order onto the 24-bit `bitmap` (already
+// cleared). With 0 < splitRow < height, rows above splitRow are painted on the
+// calling thread and the others on a second one, each painting every record but
+// writing only its own rows, which gives exactly the pixels of a paint on one
+// thread; any other splitRow paints on the calling thread alone.
+void PaintDrawing(const dxf::Drawing& drawing, const ProgramSettings& settings, const PaintFrame& frame,
+                  Bitmap& bitmap, int splitRow);
+
 // Chooses the window (extents mode, fall-backs, degenerate sizes widened) and
 // adds the 3 % margin when `addMargin`. Exposed for tests and printing.
 DrawingWindow ChooseWindow(const dxf::DrawingExtents& extents, int extentsMode, bool addMargin);

@@ -70,9 +70,14 @@ bool BrushCovers(BrushStyle style, int64_t x, int64_t y) {
     return false;
 }
 
-void ScanFill(Bitmap& bitmap, const std::vector<PathFigure>& figures, const Brush& brush) {
+void ScanFill(Bitmap& bitmap, const std::vector<PathFigure>& figures, const Brush& brush, int64_t rowTop,
+              int64_t rowBottom) {
     if (brush.style == BrushStyle::Clear || bitmap.empty() || bitmap.format() != PixelFormat::Bgr24) return;
-    const int64_t w = bitmap.width(), h = bitmap.height();
+    // An edge's crossing on a row is worked out from that row alone, so rows
+    // outside the band are simply never visited.
+    const int64_t w = bitmap.width(), h = std::min<int64_t>(bitmap.height(), rowBottom);
+    rowTop = std::max<int64_t>(rowTop, 0);
+    if (rowTop >= h) return;
 
     std::vector<Edge> edges;
     for (const PathFigure& fig : figures) {
@@ -83,7 +88,7 @@ void ScanFill(Bitmap& bitmap, const std::vector<PathFigure>& figures, const Brus
             if (a.y == b.y) continue;  // horizontal edges cross no scan line
             if (a.y > b.y) std::swap(a, b);
             Edge e;
-            e.first = std::max<int64_t>(int64_t(std::ceil(a.y)), 0);
+            e.first = std::max<int64_t>(int64_t(std::ceil(a.y)), rowTop);
             e.last = std::min<int64_t>(int64_t(std::ceil(b.y)) - 1, h - 1);
             if (e.first > e.last) continue;
             e.x = a.x;

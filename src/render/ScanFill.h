@@ -22,8 +22,9 @@ namespace tovrin::render {
 bool BrushCovers(BrushStyle style, int64_t x, int64_t y);
 
 // Fills the figures (each closed from its last point back to its first) with the
-// brush by the alternate rule, clipped to the 24-bit bitmap. Between pattern lines
-// the bitmap keeps its pixels.
-void ScanFill(Bitmap& bitmap, const std::vector<PathFigure>& figures, const Brush& brush);
+// brush by the alternate rule, clipped to the 24-bit bitmap and to rows
+// [rowTop, rowBottom). Between pattern lines the bitmap keeps its pixels.
+void ScanFill(Bitmap& bitmap, const std::vector<PathFigure>& figures, const Brush& brush, int64_t rowTop = 0,
+              int64_t rowBottom = INT64_MAX);
 
 }  // namespace tovrin::render

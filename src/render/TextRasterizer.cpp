@@ -83,6 +83,8 @@ inline void Blend(uint8_t* p, Rgb c, unsigned a) {
 struct SpanTarget {
     Bitmap* bitmap;
     Rgb color;
+    int rowTop;     // rows written: [rowTop, rowBottom)
+    int rowBottom;
 };
 
 // FreeType's rows run upwards; spans arrive in a plane whose y is the negated
@@ -90,7 +92,7 @@ struct SpanTarget {
 void BlendSpans(int y, int count, const FT_Span* spans, void* user) {
     auto* t = static_cast<SpanTarget*>(user);
     const int row = -y - 1;
-    if (row < 0 || row >= t->bitmap->height()) return;
+    if (row < t->rowTop || row >= t->rowBottom) return;
     uint8_t* line = t->bitmap->row(row);
     for (int i = 0; i < count; ++i) {
         const int x0 = std::max(0, int(spans[i].x));
@@ -263,7 +265,7 @@ TextExtent TextRasterizer::measure(const LogFont& font, std::string_view text) {
 }
 
 void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsigned align, DevicePoint anchor,
-                          std::string_view text) {
+                          std::string_view text, int rowTop, int rowBottom) {
     if (text.empty() || bitmap.empty() || bitmap.format() != PixelFormat::Bgr24) return;
     Impl& im = *impl_;
     FaceEntry* f = im.faceFor(font.faceName);
@@ -302,6 +304,8 @@ void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsign
     const double oy = double(anchor.y) - dx * s + dy * c;
 
     const int bw = bitmap.width(), bh = bitmap.height();
+    rowTop = std::max(rowTop, 0);
+    rowBottom = std::min(rowBottom, bh);
     double pen = 0;
     for (size_t i = 0; i < im.line.size(); ++i) {
         const Glyph* g = im.line[i];
@@ -312,7 +316,8 @@ void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsign
             const int64_t left = std::llround(gx) + g->left, top = std::llround(gy) - g->top;
             if (g->width == 0 || left >= bw || top >= bh || left + g->width <= 0 || top + g->height <= 0) continue;
             const int x0 = int(std::max<int64_t>(0, -left)), x1 = int(std::min<int64_t>(g->width, bw - left));
-            const int y0 = int(std::max<int64_t>(0, -top)), y1 = int(std::min<int64_t>(g->height, bh - top));
+            const int y0 = int(std::max<int64_t>(0, rowTop - top));
+            const int y1 = int(std::min<int64_t>(g->height, rowBottom - top));
             for (int y = y0; y < y1; ++y) {
                 const uint8_t* cov = g->coverage.data() + size_t(y) * g->width;
                 uint8_t* dst = bitmap.row(int(top + y)) + (left + x0) * 3;
@@ -330,7 +335,9 @@ void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsign
             continue;
         FT_Outline* outline = &f->face->glyph->outline;
         FT_Outline_Translate(outline, FT_Pos(std::llround(gx * 64)), FT_Pos(std::llround(-gy * 64)));
-        SpanTarget target{&bitmap, color};
+        // The outline is clipped to the whole bitmap, whatever the band, so the
+        // coverage of every pixel is that of an unbanded draw.
+        SpanTarget target{&bitmap, color, rowTop, rowBottom};
         FT_Raster_Params params{};
         params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
         params.gray_spans = BlendSpans;

@@ -8,6 +8,7 @@
 // library object must not be shared between threads, so each thread has its own
 // rasteriser (ForThisThread).
 
+#include <climits>
 #include <memory>
 #include <string_view>
 
@@ -45,8 +46,9 @@ public:
 
     // Draws `text` (UTF-8 when valid, else Windows-1252) with its reference point,
     // chosen by the alignment flags, at `anchor`. A zero height draws nothing.
+    // Only rows [rowTop, rowBottom) of the bitmap are written.
     void draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsigned align, DevicePoint anchor,
-              std::string_view text);
+              std::string_view text, int rowTop = 0, int rowBottom = INT_MAX);
 
     // The unrotated size of `text` in `font`; zeros when no face is available.
     TextExtent measure(const LogFont& font, std::string_view text);
