@@ -10,15 +10,20 @@
 // system the digests with text may differ for that reason alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Drawing.h"
 #include "Mapping.h"
+#include "PaintContext.h"
 #include "Palette.h"
 #include "RenderTestUtil.h"
 #include "RenderDrawing.h"
@@ -293,6 +298,91 @@ TEST(RotatePointTest, BothAxesMatchSingleAxisCalls) {
         ASSERT_EQ(both.x, dxf::RotatePoint(x, y, a, 'x')) << x << ' ' << y << ' ' << a;
         ASSERT_EQ(both.y, dxf::RotatePoint(x, y, a, 'y')) << x << ' ' << y << ' ' << a;
     }
+}
+
+// Large bitmaps are painted as two row bands on two threads. Whatever the split
+// row, the two bands together must give byte for byte the pixels of a paint on
+// one thread: split through the middle of a dashed line, a hatch, a wide
+// polyline and text, and at an odd row.
+TEST(BandedPaintTest, EverySplitGivesTheSinglePaint) {
+    dxf::Drawing drawing;
+    dxf::LoadDxfText(drawing, RichDrawing(), "rich.dxf");
+    struct Case {
+        int extentsMode, colorMode, width, height;
+    };
+    std::set<std::string> crossed;
+    for (const Case c : {Case{1, 1, 1000, 750}, Case{0, 1, 1200, 800}, Case{1, 0, 640, 480}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        ProgramSettings settings;
+        settings.SizeMode = 4;
+        settings.TargetWidth = c.width;
+        settings.TargetHeight = c.height;
+        settings.ExtentsMode = c.extentsMode;
+        settings.ColorMode = c.colorMode;
+        settings.FontName = "Liberation Sans";
+        RenderState state;
+        Bitmap single;
+        RenderDrawing(drawing, settings, state, single, c.width, c.height);
+        ASSERT_EQ(PaintSplitRow(c.width, c.height), 0) << "small enough for one thread";
+        const PaintFrame frame = PaintFrame::From(state.window, state.view);
+
+        // The middle row of a top-level record's points, when it spans a few rows
+        // well inside the bitmap.
+        std::vector<std::pair<std::string, int>> splits{{"odd row", c.height / 2 + (c.height / 2 + 1) % 2},
+                                                        {"first row", 1},
+                                                        {"last row", c.height - 1}};
+        auto middleRow = [&](const dxf::DynamicArray<dxf::MyPoint>& v) {
+            int64_t lo = INT64_MAX, hi = INT64_MIN;
+            for (int i = 0; i < v.count(); ++i) {
+                const int64_t y = MapPoint(frame, v[i].x, v[i].y).y;
+                lo = std::min(lo, y), hi = std::max(hi, y);
+            }
+            return hi - lo >= 6 && lo > 0 && hi < c.height ? int((lo + hi) / 2) : -1;
+        };
+        auto pick = [&](const std::string& what, int row) {
+            if (row < 0 || std::count_if(splits.begin(), splits.end(), [&](auto& s) { return s.first == what; }) >= 2)
+                return;
+            splits.emplace_back(what, row);
+        };
+        for (const dxf::Line& l : drawing.LineList) {
+            if (!IsTopLevel(l.ownerBlock) || !(l.linetype == "DASHED" || l.linetype == "DOT" || l.linetype == "DASHDOT"))
+                continue;
+            const int64_t y1 = MapPoint(frame, l.x1, l.y1).y, y2 = MapPoint(frame, l.x2, l.y2).y;
+            if (std::abs(y2 - y1) >= 6 && std::min(y1, y2) > 0 && std::max(y1, y2) < c.height)
+                pick("dashed line", int((y1 + y2) / 2));
+        }
+        for (const dxf::Hatch& hatch : drawing.HatchList)
+            if (IsTopLevel(hatch.ownerBlock)) pick("hatch", middleRow(hatch.vertices));
+        for (const dxf::MPolyline& p : drawing.PolylineList)
+            if (IsTopLevel(p.ownerBlock) && p.width * frame.ScaleY >= 2) pick("wide polyline", middleRow(p.vertices));
+        for (const dxf::Lwpoly& p : drawing.LwpolyList)
+            if (IsTopLevel(p.ownerBlock) && p.width * frame.ScaleY >= 2) pick("wide lwpolyline", middleRow(p.vertices));
+        int texts = 0;
+        for (const dxf::Text1& t : drawing.TextList) {
+            const int64_t y = MapPoint(frame, t.x, t.y).y;
+            // Near its anchor a text's glyphs cross the row, whatever its alignment.
+            if (texts < 2 && IsTopLevel(t.ownerBlock) && t.height * frame.ScaleY >= 5 && y > 8 && y < c.height - 8) {
+                for (int d : {-2, 0, 1}) splits.emplace_back("text", int(y) + d);
+                ++texts;
+            }
+        }
+        for (const auto& split : splits) crossed.insert(split.first);
+
+        for (const auto& [what, row] : splits) {
+            Bitmap banded(c.width, c.height, PixelFormat::Bgr24);
+            banded.fill(Rgb{255, 255, 255});
+            PaintDrawing(drawing, settings, frame, banded, row);
+            bool same = true;
+            for (int y = 0; y < c.height && same; ++y)
+                same = std::equal(single.row(y), single.row(y) + size_t(c.width) * 3, banded.row(y));
+            EXPECT_TRUE(same) << "split at row " << row << " (" << what << ")";
+        }
+    }
+    for (const char* kind : {"dashed line", "hatch", "wide polyline", "wide lwpolyline", "text"})
+        EXPECT_TRUE(crossed.count(kind)) << "no split through a " << kind;
+    // Large pictures are shared out, at the middle row.
+    EXPECT_EQ(PaintSplitRow(4000, 3000), 1500);
+    EXPECT_EQ(PaintSplitRow(100000, 200), 0);
 }
 
 }  // namespace
