@@ -90,6 +90,12 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
 
+    // False when nothing drawn wholly between device rows top and bottom, with the
+    // current pen, can change a pixel this surface writes; painters then skip the
+    // work of such a record. A surface writing only some rows answers false for
+    // the others; values that are not finite must not be asked about.
+    virtual bool rowsMayShow(double /*top*/, double /*bottom*/) const { return true; }
+
     virtual void setPen(const Pen& pen) = 0;
     virtual const Pen& pen() const = 0;
     virtual void setBrush(const Brush& brush) = 0;

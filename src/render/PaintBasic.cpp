@@ -9,6 +9,13 @@ namespace tovrin::render {
 
 namespace {
 
+// Whether the device rows lo..hi (either order) may show on the canvas; true for
+// values that are not finite, whose drawing is left to the canvas's clamping.
+bool MayShow(const Canvas& canvas, double lo, double hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return true;
+    return lo <= hi ? canvas.rowsMayShow(lo, hi) : canvas.rowsMayShow(hi, lo);
+}
+
 void DrawLine(Canvas& canvas, DevicePoint p1, DevicePoint p2) {
     canvas.moveTo(p1);
     canvas.lineTo(p2);
@@ -52,8 +59,10 @@ void PaintCircle(Canvas& canvas, const PaintContext& ctx, const dxf::Circle& r) 
     const PaintFrame& f = ctx.frame;
     if (IsTopLevel(r.ownerBlock)) {
         const double x = double(r.x) - f.WindowMinX, y = double(f.WindowMaxY) - r.y;
-        canvas.ellipse(RoundHalfAway((x - r.radius) * f.ScaleX), RoundHalfAway((y - r.radius) * f.ScaleY),
-                       RoundHalfAway((x + r.radius) * f.ScaleX), RoundHalfAway((y + r.radius) * f.ScaleY));
+        const int64_t top = RoundHalfAway((y - r.radius) * f.ScaleY), bottom = RoundHalfAway((y + r.radius) * f.ScaleY);
+        if (MayShow(canvas, double(top), double(bottom)))
+            canvas.ellipse(RoundHalfAway((x - r.radius) * f.ScaleX), top, RoundHalfAway((x + r.radius) * f.ScaleX),
+                           bottom);
         return;
     }
     ForEachReference(ctx, r.ownerBlock.view(), [&](const dxf::Insert& ins) {
@@ -65,7 +74,7 @@ void PaintCircle(Canvas& canvas, const PaintContext& ctx, const dxf::Circle& r) 
         const int64_t right = RoundHalfAway((rx + radX + ins.x - f.WindowMinX) * f.ScaleX);
         const int64_t top = RoundHalfAway((double(f.WindowMaxY) - ins.y - (ry + radY)) * f.ScaleY);
         const int64_t bottom = RoundHalfAway((double(f.WindowMaxY) - ins.y - (ry - radY)) * f.ScaleY);
-        canvas.ellipse(left, top, right, bottom);
+        if (MayShow(canvas, double(top), double(bottom))) canvas.ellipse(left, top, right, bottom);
     });
 }
 
@@ -75,6 +84,11 @@ void PaintArc(Canvas& canvas, const PaintContext& ctx, const dxf::Arc1& r) {
     const double a1 = ToDegrees(r.startAngle), a2 = ToDegrees(r.endAngle);
     const double cs = std::cos(double(r.startAngle)), sn = std::sin(double(r.startAngle));
     if (IsTopLevel(r.ownerBlock)) {
+        // The arc's Bezier pieces keep their control points within a twentieth of
+        // the radius of the circle; half a radius more is ample.
+        const double cy = (double(f.WindowMaxY) - r.y) * f.ScaleY;
+        const double reach = 1.5 * std::fabs(double(r.radius)) * f.ScaleY + 2;
+        if (!MayShow(canvas, cy - reach, cy + reach)) return;
         const DevicePoint s{RoundHalfAway((cs * r.radius + r.x - f.WindowMinX) * f.ScaleX),
                             RoundHalfAway((double(f.WindowMaxY) - r.y - sn * r.radius) * f.ScaleY)};
         const BezierPath path = BuildArcPath('r', double(r.x) - f.WindowMinX, double(f.WindowMaxY) - r.y,

@@ -1,4 +1,5 @@
 // Light-weight polylines and polylines, and the vertex walk hatches share.
+#include <algorithm>
 #include <cmath>
 
 #include "Mapping.h"
@@ -12,6 +13,30 @@ namespace {
 // |bulge| below this is a straight segment. 0.0001 has no exact float, so no
 // stored bulge equals it.
 constexpr double kStraightBulge = 0.0001;
+
+// Whether a chain of vertices of the drawing itself may show on the canvas. A
+// bulged segment's arc strays from its chord by at most its sagitta, |bulge| times
+// half the chord, and its Bezier pieces' control points by less than that again.
+bool MayShowVertices(const Canvas& canvas, const PaintFrame& f, const dxf::DynamicArray<dxf::MyPoint>& vertices) {
+    const dxf::MyPoint* v = vertices.begin();
+    const int n = vertices.count();
+    const double scale = std::max(double(f.ScaleX), double(f.ScaleY));
+    double lo = INFINITY, hi = -INFINITY, stray = 0;
+    for (int i = 0; i < n; ++i) {
+        const double y = (double(f.WindowMaxY) - v[i].y) * f.ScaleY;
+        if (!std::isfinite(y)) return true;  // NaN and infinities go to the canvas
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+        if (i + 1 < n && std::fabs(double(v[i].bulge)) >= kStraightBulge) {
+            const double chord = std::hypot(double(v[i + 1].x) - v[i].x, double(v[i + 1].y) - v[i].y);
+            stray = std::max(stray, std::fabs(double(v[i].bulge)) * chord * scale);
+        }
+    }
+    lo -= stray + 2;
+    hi += stray + 2;
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return true;  // NaN and infinities go to the canvas
+    return canvas.rowsMayShow(lo, hi);
+}
 
 }  // namespace
 
@@ -60,7 +85,7 @@ void PaintPolyline(Canvas& canvas, const PaintContext& ctx, int color, const dxf
     pen.width = int(w < 0 ? 0 : (w > kMaxPenWidth ? kMaxPenWidth : w));
     canvas.setPen(pen);
     if (IsTopLevel(ownerBlock)) {
-        TraceVertices(canvas, ctx, vertices, nullptr);
+        if (MayShowVertices(canvas, ctx.frame, vertices)) TraceVertices(canvas, ctx, vertices, nullptr);
         return;
     }
     ForEachReference(ctx, ownerBlock.view(),

@@ -183,6 +183,12 @@ void RasterCanvas::setBand(int top, int bottom) {
     bandBottom_ = std::max(bandTop_, bottom);
 }
 
+bool RasterCanvas::rowsMayShow(double top, double bottom) const {
+    // Rounding to pixels and the widest pen's half reach beyond the figure.
+    const double reach = pen_.width * 0.5 + 2.0;
+    return !(bottom < firstRow() - reach || top > endRow() - 1 + reach);
+}
+
 void RasterCanvas::setPen(const Pen& pen) {
     pen_ = pen;
     dashPhase_ = 0;

@@ -37,6 +37,7 @@ public:
     // whole bitmap. Canvases painting the same calls into disjoint bands of one
     // bitmap, one band each, thus give exactly the pixels of a single canvas.
     void setBand(int top, int bottom);
+    bool rowsMayShow(double top, double bottom) const override;
     int bandTop() const { return bandTop_; }
     int bandBottom() const { return bandBottom_; }
 
