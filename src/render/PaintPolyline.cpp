@@ -28,7 +28,8 @@ bool MayShowVertices(const Canvas& canvas, const PaintFrame& f, const dxf::Dynam
         lo = std::min(lo, y);
         hi = std::max(hi, y);
         if (i + 1 < n && std::fabs(double(v[i].bulge)) >= kStraightBulge) {
-            const double chord = std::hypot(double(v[i + 1].x) - v[i].x, double(v[i + 1].y) - v[i].y);
+            // |dx| + |dy| bounds the chord and costs no root.
+            const double chord = std::fabs(double(v[i + 1].x) - v[i].x) + std::fabs(double(v[i + 1].y) - v[i].y);
             stray = std::max(stray, std::fabs(double(v[i].bulge)) * chord * scale);
         }
     }
