@@ -59,9 +59,7 @@ void ParseArc(DxfReader& r) {
     box.WidenX(float(x + radius * std::cos(double(rec.endAngle))));
     box.WidenY(float(y + radius * std::sin(double(rec.startAngle))));
     box.WidenY(float(y + radius * std::sin(double(rec.endAngle))));
-    rec.layer = layer.Or(r, r.kLayerZero);
-    rec.linetype = linetype.Or(r, r.kByLayer);
-    rec.ownerBlock = r.CurrentBlockName;
+    detail::SetCommonFields(r, rec, layer, linetype);
     r.drawing.ArcList.Append(std::move(rec));
 }
 

@@ -23,9 +23,7 @@ void ParseCircle(DxfReader& r) {
     r.StepBack();
     box.Widen(float(double(rec.x) - rec.radius), float(double(rec.y) - rec.radius));
     box.Widen(float(double(rec.x) + rec.radius), float(double(rec.y) + rec.radius));
-    rec.layer = layer.Or(r, r.kLayerZero);
-    rec.linetype = linetype.Or(r, r.kByLayer);
-    rec.ownerBlock = r.CurrentBlockName;
+    detail::SetCommonFields(r, rec, layer, linetype);
     r.drawing.CircleList.Append(std::move(rec));
 }
 

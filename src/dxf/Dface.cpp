@@ -28,9 +28,7 @@ void ParseDface(DxfReader& r) {
         else if (c == "0") break;
     }
     r.StepBack();
-    rec.layer = layer.Or(r, r.kLayerZero);
-    rec.linetype = linetype.Or(r, r.kByLayer);
-    rec.ownerBlock = r.CurrentBlockName;
+    detail::SetCommonFields(r, rec, layer, linetype);
     r.drawing.DfaceList.Append(std::move(rec));
 }
 

@@ -55,15 +55,9 @@ void ParseHatch(DxfReader& r) {
         else if (c == "0") break;
     }
     r.StepBack();
-    CloseVertexLoop(vertices, closed);
-    rec.layer = layer.Or(r, r.kLayerZero);
-    rec.linetype = linetype.Or(r, r.kByLayer);
+    detail::SetCommonFields(r, rec, layer, linetype);
     rec.pattern = pattern.Or(r, r.kAnsi31);
-    rec.ownerBlock = r.CurrentBlockName;
-    rec.vertices = vertices;
-    const Hatch& added = r.drawing.HatchList.Append(std::move(rec));
-    WidenBoxByVertices(box, added.vertices);
-    vertices.SetLength(0);
+    detail::AppendWithVertices(r.drawing.HatchList, std::move(rec), vertices, closed, box);
 }
 
 }  // namespace tovrin::dxf

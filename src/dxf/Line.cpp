@@ -22,9 +22,7 @@ void ParseLine(DxfReader& r) {
         else if (c == "0") break;
     }
     r.StepBack();
-    rec.layer = layer.Or(r, r.kLayerZero);
-    rec.linetype = linetype.Or(r, r.kByLayer);
-    rec.ownerBlock = r.CurrentBlockName;
+    detail::SetCommonFields(r, rec, layer, linetype);
     r.drawing.LineList.Append(std::move(rec));
 }
 

@@ -41,14 +41,8 @@ void ParseLwpoly(DxfReader& r) {
         else if (c == "0") break;
     }
     r.StepBack();
-    CloseVertexLoop(vertices, closed);
-    rec.layer = layer.Or(r, r.kLayerZero);
-    rec.linetype = linetype.Or(r, r.kByLayer);
-    rec.ownerBlock = r.CurrentBlockName;
-    rec.vertices = vertices;
-    const Lwpoly& added = r.drawing.LwpolyList.Append(std::move(rec));
-    WidenBoxByVertices(box, added.vertices);
-    vertices.SetLength(0);
+    detail::SetCommonFields(r, rec, layer, linetype);
+    detail::AppendWithVertices(r.drawing.LwpolyList, std::move(rec), vertices, closed, box);
 }
 
 void CloseVertexLoop(DynamicArray<MyPoint>& vertices, int closed) {

@@ -52,14 +52,8 @@ void ParsePolyline(DxfReader& r) {
         else if (c == "40") rec.width = r.Float();
     }
     r.StepBack();
-    CloseVertexLoop(vertices, closed);
-    rec.layer = layer.Or(r, r.kLayerZero);
-    rec.linetype = linetype.Or(r, r.kByLayer);
-    rec.ownerBlock = r.CurrentBlockName;
-    rec.vertices = vertices;
-    const MPolyline& added = r.drawing.PolylineList.Append(std::move(rec));
-    WidenBoxByVertices(box, added.vertices);
-    vertices.SetLength(0);
+    detail::SetCommonFields(r, rec, layer, linetype);
+    detail::AppendWithVertices(r.drawing.PolylineList, std::move(rec), vertices, closed, box);
 }
 
 }  // namespace tovrin::dxf

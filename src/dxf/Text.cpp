@@ -54,11 +54,9 @@ void ParseText(DxfReader& r) {
     box.CurrentMaxX = std::max(rec.x, rec.alignX);
     box.CurrentMinY = std::min(rec.y, rec.alignY);
     box.CurrentMaxY = std::max(rec.y, rec.alignY);
-    rec.layer = layer.Or(r, r.kLayerZero);
+    detail::SetCommonFields(r, rec, layer, linetype);
     rec.text = text.Or(r, r.kEmpty);
     rec.style = style.Or(r, r.kStandard);
-    rec.linetype = linetype.Or(r, r.kByLayer);
-    rec.ownerBlock = r.CurrentBlockName;
     r.drawing.TextList.Append(std::move(rec));
 }
 

@@ -205,6 +205,18 @@ uint64_t Digest(const Bitmap& b) {
     return h;
 }
 
+// A fixed-size render of the rich drawing with the fonts every run has.
+ProgramSettings RichSettings(int extentsMode, int colorMode, int width, int height) {
+    ProgramSettings settings;
+    settings.SizeMode = 4;
+    settings.TargetWidth = width;
+    settings.TargetHeight = height;
+    settings.ExtentsMode = extentsMode;
+    settings.ColorMode = colorMode;
+    settings.FontName = "Liberation Sans";
+    return settings;
+}
+
 struct DigestCase {
     const char* name;
     int extentsMode;  // 1: the whole drawing; 0: the header window, much cut off at the edges
@@ -223,13 +235,7 @@ TEST_P(PaintDigestTest, RichDrawingMatchesRecordedPixels) {
     ASSERT_GT(drawing.TextList.count(), 50);
     ASSERT_GT(drawing.PolylineList.count(), 50);
     const DigestCase& c = GetParam();
-    ProgramSettings settings;
-    settings.SizeMode = 4;
-    settings.TargetWidth = c.width;
-    settings.TargetHeight = c.height;
-    settings.ExtentsMode = c.extentsMode;
-    settings.ColorMode = c.colorMode;
-    settings.FontName = "Liberation Sans";
+    ProgramSettings settings = RichSettings(c.extentsMode, c.colorMode, c.width, c.height);
     RenderState state;
     Bitmap bitmap;
     RenderDrawing(drawing, settings, state, bitmap, c.width, c.height);
@@ -313,13 +319,7 @@ TEST(BandedPaintTest, EverySplitGivesTheSinglePaint) {
     std::set<std::string> crossed;
     for (const Case c : {Case{1, 1, 1000, 750}, Case{0, 1, 1200, 800}, Case{1, 0, 640, 480}}) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        ProgramSettings settings;
-        settings.SizeMode = 4;
-        settings.TargetWidth = c.width;
-        settings.TargetHeight = c.height;
-        settings.ExtentsMode = c.extentsMode;
-        settings.ColorMode = c.colorMode;
-        settings.FontName = "Liberation Sans";
+        ProgramSettings settings = RichSettings(c.extentsMode, c.colorMode, c.width, c.height);
         RenderState state;
         Bitmap single;
         RenderDrawing(drawing, settings, state, single, c.width, c.height);
