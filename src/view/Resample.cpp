@@ -95,6 +95,17 @@ int Reflect(int j, int size) {
     return std::clamp(j, 0, size - 1);
 }
 
+// Each destination sample's weights are divided by their sum. The kernel
+// samples taken at fractional distances only sum to about 1 (the triangle at 75 %
+// swings between 0.94 and 1.13 from pixel to pixel), so without this a flat colour
+// would show a grid of lighter and darker lines, and white paper would turn grey.
+void Normalise(Contributor* first, Contributor* last) {
+    double sum = 0;
+    for (Contributor* p = first; p != last; ++p) sum += p->weight;
+    if (sum == 0) return;
+    for (Contributor* p = first; p != last; ++p) p->weight /= sum;
+}
+
 Contributors BuildContributors(int srcSize, int dstSize, const ResampleKernel& k) {
     Contributors c;
     c.first.reserve(size_t(dstSize) + 1);
@@ -121,6 +132,8 @@ Contributors BuildContributors(int srcSize, int dstSize, const ResampleKernel& k
         }
     }
     c.first.push_back(c.items.size());
+    for (int i = 0; i < dstSize; ++i)
+        Normalise(c.items.data() + c.first[i], c.items.data() + c.first[i + 1]);
     return c;
 }
 

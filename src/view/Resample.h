@@ -49,8 +49,9 @@ struct BgrSpan {
 // Resamples the rectangle (sx, sy, sw, sh) of src (24-bit, or 1-bit expanded
 // through its two-colour palette) to the whole of dst with the filter's kernel.
 // Horizontal pass into a work picture of dst width and source height, then the
-// vertical pass. Weights are not normalised: the kernels and the scale carry the
-// normalisation. Source indexes outside the rectangle are reflected at its edges.
+// vertical pass. Each destination sample's weights are normalised to sum to 1,
+// so a flat colour stays exactly flat at every scale. Source indexes outside the
+// rectangle are reflected at its edges.
 // Each channel sum is clamped to 0..255 and rounded to nearest, ties to even.
 // Nothing is written when the rectangle is empty or 1 by 1, when dst is empty,
 // or for rfNone. The rectangle must lie inside src.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -149,4 +150,24 @@ TEST(FilteredPainter, QuickPathUntilTheDelayRunsOut) {
     const ImageViewModel huge = Model(40, 30, 60, 50, 2000, 0, 0, false);
     EXPECT_EQ(PaintView(bmp, huge, PaintRequest{rfBell, 0, kBackground}, quick.span()),
               PaintKind::Nearest);
+}
+
+TEST(FilteredPainter, WhitePaperStaysWhiteAtEveryZoomAndFilter) {
+    // A blank drawing shown through a filter at zooms whose scale is not a whole
+    // number: every pixel of the picture must stay exactly white, with no grid.
+    Bitmap paper(640, 480, PixelFormat::Bgr24);
+    paper.fill(Rgb{255, 255, 255});
+    for (double zoom : {75.0, 33.0, 150.0})
+        for (TResampleFilter f : {rfTriangle, rfHermite, rfBell, rfBSpline, rfLanczos3, rfMitchell}) {
+            const ImageViewModel m = Model(640, 480, 300, 200, zoom, 7, 5, false);
+            Buffer buf(300, 200);
+            ASSERT_EQ(PaintView(paper, m, PaintRequest{f, 0, kBackground}, buf.span()),
+                      PaintKind::Smoothed)
+                << zoom << " % filter " << int(f);
+            const PaintCoef c = m.CalcPaintCoef();
+            for (int y = m.OY(); y < std::min(m.OY() + c.DH, buf.height); ++y)
+                for (int x = m.OX(); x < std::min(m.OX() + c.DW, buf.width); ++x)
+                    ASSERT_EQ(buf.at(x, y), 0xFFFFFFFFu)
+                        << zoom << " % filter " << int(f) << " at " << x << "," << y;
+        }
 }

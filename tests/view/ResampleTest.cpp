@@ -24,7 +24,8 @@ Bitmap RandomBitmap(int w, int h, unsigned seed) {
 }
 
 // Slow, direct form of the two-pass filter: every destination sample sums the
-// kernel over the source indexes within its reach, reflecting at the edges.
+// kernel over the source indexes within its reach, reflecting at the edges, with
+// the weights divided by their sum.
 std::vector<double> RefWeights(int srcSize, int dstSize, int i, const ResampleKernel& k,
                                std::vector<int>& index) {
     const double scale = double(dstSize) / srcSize;
@@ -40,6 +41,9 @@ std::vector<double> RefWeights(int srcSize, int dstSize, int i, const ResampleKe
         index.push_back(n);
         w.push_back(v);
     }
+    double sum = 0;
+    for (double v : w) sum += v;
+    for (double& v : w) v /= sum;
     return w;
 }
 
@@ -113,33 +117,30 @@ TEST(ResampleKernels, ValuesAtDistances) {
     EXPECT_EQ(KernelFor(rfBSpline).support, 2.0);
 }
 
-TEST(Resample, ConstantImageStaysConstant) {
-    // Every kernel but Lanczos3 sums to one over integer-spaced samples, so
-    // enlarging a flat picture leaves it flat (and Lanczos3 nearly so).
-    Bitmap src(7, 5, PixelFormat::Bgr24);
-    src.fill(Rgb{200, 100, 10});
-    for (TResampleFilter f : kFilters) {
-        Bitmap dst(17, 13, PixelFormat::Bgr24);
-        Resample(src, dst, f);
-        const int tolerance = f == rfLanczos3 ? 2 : 0;
-        for (int y = 0; y < 13; ++y)
-            for (int x = 0; x < 17; ++x) {
-                const Rgb p = dst.pixel(x, y);
-                ASSERT_NEAR(p.r, 200, tolerance) << int(f) << " at " << x << "," << y;
-                ASSERT_NEAR(p.g, 100, tolerance) << int(f) << " at " << x << "," << y;
-                ASSERT_NEAR(p.b, 10, tolerance) << int(f) << " at " << x << "," << y;
+TEST(Resample, FlatColoursStayExactlyFlatAtEveryScale) {
+    // Sampled at fractional distances the kernels sum to anything between about
+    // 0.9 and 1.1; the weights are normalised, so white paper stays white and a
+    // flat colour flat, enlarged or reduced, at ratios that are not whole numbers.
+    struct Size {
+        int sw, sh, dw, dh;
+    } sizes[] = {{7, 5, 17, 13}, {40, 30, 30, 22}, {100, 60, 33, 20}, {20, 20, 30, 30}, {6, 4, 3, 2}};
+    for (Rgb colour : {Rgb{255, 255, 255}, Rgb{200, 100, 10}, Rgb{0, 0, 0}})
+        for (const Size& s : sizes) {
+            Bitmap src(s.sw, s.sh, PixelFormat::Bgr24);
+            src.fill(colour);
+            for (TResampleFilter f : kFilters) {
+                Bitmap dst(s.dw, s.dh, PixelFormat::Bgr24);
+                Resample(src, dst, f);
+                for (int y = 0; y < s.dh; ++y)
+                    for (int x = 0; x < s.dw; ++x)
+                        ASSERT_EQ(dst.pixel(x, y), colour)
+                            << "filter " << int(f) << ", " << s.sw << "x" << s.sh << " -> " << s.dw
+                            << "x" << s.dh << " at " << x << "," << y;
             }
-    }
-    // Halving with the triangle: weights 0.25, 0.5, 0.25 at integer centres.
-    Bitmap dst(3, 2, PixelFormat::Bgr24);
-    Bitmap big(6, 4, PixelFormat::Bgr24);
-    big.fill(Rgb{40, 80, 120});
-    Resample(big, dst, rfTriangle);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(dst.pixel(x, y), (Rgb{40, 80, 120}));
+        }
 }
 
-TEST(Resample, ReflectsAtEdgesWithoutNormalising) {
+TEST(Resample, ReflectsAtEdges) {
     // Row [0, 200] doubled with the triangle: centres 0, 0.5, 1, 1.5. The last
     // sample reaches index 2, reflected to index 1.
     Bitmap src(2, 1, PixelFormat::Bgr24);
