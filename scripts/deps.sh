@@ -7,9 +7,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  qt6-base-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev nlohmann-json3-dev
   python3 python3-pil
-  netpbm imagemagick
+  netpbm imagemagick desktop-file-utils
 )
 
 missing=()
