@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace tovrin::render {
 
@@ -58,16 +59,68 @@ std::optional<FontFile> Match(FcConfig* config, const std::string& family) {
     return found;
 }
 
+// Everything the lookups share, used only under `mutex`.
+struct FontState {
+    std::mutex mutex;
+    OwnConfig config;
+    std::map<std::string, std::optional<FontFile>, std::less<>> cache;
+};
+
+FontState& State() {
+    static FontState state;
+    return state;
+}
+
+// Whether the family name at `index` of a listed font belongs in the list: the
+// first name always, later ones unless fontconfig marks them as a translation.
+bool ListedName(FcPattern* font, int index) {
+    if (index == 0) return true;
+    FcChar8* lang = nullptr;
+    if (FcPatternGetString(font, FC_FAMILYLANG, index, &lang) != FcResultMatch || !lang)
+        return true;
+    const std::string_view l(reinterpret_cast<const char*>(lang));
+    return l == "en" || l.starts_with("en-") || l.starts_with("en_");
+}
+
 }  // namespace
 
 std::optional<FontFile> ResolveFont(std::string_view family) {
-    static std::mutex mutex;
-    static OwnConfig config;
-    static std::map<std::string, std::optional<FontFile>, std::less<>> cache;
-    std::lock_guard lock(mutex);
-    auto it = cache.find(family);
-    if (it == cache.end()) it = cache.emplace(std::string(family), Match(config.get(), std::string(family))).first;
+    FontState& s = State();
+    std::lock_guard lock(s.mutex);
+    auto it = s.cache.find(family);
+    if (it == s.cache.end())
+        it = s.cache.emplace(std::string(family), Match(s.config.get(), std::string(family))).first;
     return it->second;
+}
+
+std::vector<std::string> InstalledFontFamilies() {
+    FontState& s = State();
+    std::lock_guard lock(s.mutex);
+    FcConfig* config = s.config.get();
+    if (!config) return {};
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr);
+    std::set<std::string> names;
+    if (pattern && objects) {
+        // Text is painted only with scalable faces (see Match), so bitmap-only
+        // families would never be drawn in the face the user picked.
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        if (FcFontSet* fonts = FcFontList(config, pattern, objects)) {
+            for (int f = 0; f < fonts->nfont; ++f) {
+                FcChar8* name = nullptr;
+                for (int i = 0;
+                     FcPatternGetString(fonts->fonts[f], FC_FAMILY, i, &name) == FcResultMatch;
+                     ++i) {
+                    if (name && *name && ListedName(fonts->fonts[f], i))
+                        names.emplace(reinterpret_cast<const char*>(name));
+                }
+            }
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    return {names.begin(), names.end()};
 }
 
 }  // namespace tovrin::render
