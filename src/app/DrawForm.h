@@ -1,0 +1,145 @@
+#pragma once
+// TDrawForm: the main window. It holds the image view that shows the rendered
+// drawing, the menu and tool bar (one QAction per command, shown in both), the
+// status bar with its progress bar, and the program's dialogs. What a command
+// does with the drawing lives in the core; the window forwards and shows.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AppState.h"
+
+class QAction;
+class QActionGroup;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+
+namespace tovrin {
+class TImageView;
+class TOptionsForm;
+class TAboutForm;
+class TFormNotice;
+
+class TDrawForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // `settingsPath` is the settings file read now and written at exit;
+    // `commandLineFile` (may be empty) is opened at the first activation.
+    TDrawForm(std::string settingsPath, QString commandLineFile, QWidget* parent = nullptr);
+    ~TDrawForm() override;
+
+    // Creates the dialogs, in the program's order: Options, (Batch,) About, Notice.
+    void CreateDialogs();
+
+    app::AppState& State() { return state_; }
+    TImageView* ImageView1() const { return view_; }
+    TOptionsForm* OptionsForm() const { return optionsForm_; }
+    TAboutForm* AboutForm() const { return aboutForm_; }
+    TFormNotice* FormNotice() const { return formNotice_; }
+    QFileDialog* OpenDialog1();
+
+    // --- commands (tool buttons and menu items) -------------------------------------
+    void Open1Click();
+    void Save1Click();
+    void Print1Click();
+    void BatchButtonClick();
+    void Exit1Click();
+    void Options1Click();
+    void Help2Click();
+    void About1Click();
+
+    void ScrollButtonClick();
+    void ZoomButtonClick();
+    void ScrollClick();
+    void ZoomClick();
+    void ButtonZoomInClick();
+    void ButtonZoomOutClick();
+    void ButtonZoomExtClick();
+    // The zoom filter items, by filter number 0..6 (None .. Mitchell).
+    void ZoomFilterClick(int filter);
+    void ApplyStoredZoomFilter();
+    void UpdateStatusBar();
+
+    // Opens a file: every way of opening ends here. Shows the warnings and the
+    // load errors itself; a load that fails keeps the previous picture.
+    void LoadDrawing(const QString& fileName);
+    // Paints the drawing into the view's bitmap by the settings and shows it at
+    // 100 %. Throws on a size that cannot be rendered; the picture then stays.
+    void RenderDrawing();
+
+    // The first activation places nothing twice: it opens the command-line file
+    // and starts scroll mode once; later activations change nothing.
+    void FormActivate();
+    bool Activated() const { return activated_; }
+
+    // The zoom filter items' captions, in filter-number order.
+    static const char* const kZoomFilterCaptions[7];
+
+signals:
+    // The window has closed: settings saved, drawing released.
+    void Closed();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void WireView();
+    void SetModeCursor();
+    void SetProgress(int percent);
+    // Runs a load or render off the user-interface thread (see RunInBackground).
+    void Background(const std::function<void()>& work);
+    void ShowSkippedCodes();
+    void NotAvailableYet(const QString& command);
+
+    app::AppState state_;
+    QString commandLineFile_;
+    bool activated_ = false;
+    bool zoomMode_ = false;
+    bool closing_ = false;
+    bool closeWhenIdle_ = false;
+
+    TImageView* view_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QToolButton* zoomFilterButton_ = nullptr;
+    QMenu* zoomFilterMenu_ = nullptr;
+    QAction* filterActions_[7] = {};
+    QLabel* panels_[3] = {};
+    QProgressBar* progressBar_ = nullptr;
+    QPointer<QFileDialog> openDialog_;
+
+    // One action per command, shown by the menu item and the tool button alike.
+    QAction* open_ = nullptr;
+    QAction* save_ = nullptr;
+    QAction* print_ = nullptr;
+    QAction* batch_ = nullptr;
+    QAction* exit_ = nullptr;
+    QAction* zoomModeAction_ = nullptr;
+    QAction* scrollModeAction_ = nullptr;
+    QActionGroup* modeGroup_ = nullptr;
+    QAction* zoomIn_ = nullptr;
+    QAction* zoomOut_ = nullptr;
+    QAction* zoomFit_ = nullptr;
+    QAction* options_ = nullptr;
+    QAction* contents_ = nullptr;
+    QAction* about_ = nullptr;
+
+    TOptionsForm* optionsForm_ = nullptr;
+    TAboutForm* aboutForm_ = nullptr;
+    TFormNotice* formNotice_ = nullptr;
+};
+
+}  // namespace tovrin
