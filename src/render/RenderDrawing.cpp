@@ -42,6 +42,13 @@ void PaintBand(const dxf::Drawing& drawing, const ProgramSettings& settings, con
                Bitmap& bitmap, int top, int bottom) {
     RasterCanvas canvas(bitmap);
     canvas.setBand(top, bottom);
+    PaintLists(canvas, drawing, settings, frame);
+}
+
+}  // namespace
+
+void PaintLists(Canvas& canvas, const dxf::Drawing& drawing, const ProgramSettings& settings,
+                const PaintFrame& frame) {
     const PaintContext ctx(drawing, settings, frame);
     if (!drawing.LineList.empty()) PaintLines(canvas, ctx);
     if (!drawing.CircleList.empty()) PaintCircles(canvas, ctx);
@@ -52,8 +59,6 @@ void PaintBand(const dxf::Drawing& drawing, const ProgramSettings& settings, con
     if (!drawing.HatchList.empty()) PaintHatches(canvas, ctx);
     if (!drawing.DfaceList.empty()) PaintDfaces(canvas, ctx);
 }
-
-}  // namespace
 
 int PaintSplitRow(int width, int height) {
     if (height < kBandedMinRows || int64_t(width) * height < kBandedMinPixels) return 0;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Bitmap.h"
+#include "Canvas.h"
 #include "Drawing.h"
 #include "ProgramSettings.h"
 #include "ViewTransform.h"
@@ -54,6 +55,12 @@ int PaintSplitRow(int width, int height);
 // thread; any other splitRow paints on the calling thread alone.
 void PaintDrawing(const dxf::Drawing& drawing, const ProgramSettings& settings, const PaintFrame& frame,
                   Bitmap& bitmap, int splitRow);
+
+// Paints every record list in the fixed order (lines, circles, arcs, texts,
+// light-weight polylines, polylines, hatches, 3D faces; empty lists skipped) on
+// any canvas, with the window and scale of `frame`. Nothing is cleared first.
+void PaintLists(Canvas& canvas, const dxf::Drawing& drawing, const ProgramSettings& settings,
+                const PaintFrame& frame);
 
 // Chooses the window (extents mode, fall-backs, degenerate sizes widened) and
 // adds the 3 % margin when `addMargin`. Exposed for tests and printing.
