@@ -22,6 +22,8 @@ constexpr int kShortMs = 20;
 TEST(FormSplashTest, ShowsForThreeSecondsByDefault) {
     TFormSplash splash;
     EXPECT_EQ(splash.Timer1()->interval(), 3000);
+    // Never early: a coarse timer may fire 5 % before its interval.
+    EXPECT_EQ(splash.Timer1()->timerType(), Qt::PreciseTimer);
     EXPECT_TRUE(splash.Timer1()->isActive()) << "the timer runs from the window's creation";
     EXPECT_FALSE(splash.FormCloseQuery());
 }

@@ -56,6 +56,8 @@ TFormSplash::TFormSplash(int displayMs, QWidget* parent)
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setInterval(displayMs);
+    // A coarse timer may fire up to 5 % early; the splash promises its full time.
+    Timer1_->setTimerType(Qt::PreciseTimer);
     connect(Timer1_, &QTimer::timeout, this, &TFormSplash::Timer1Timer);
     Timer1_->start();
 }
