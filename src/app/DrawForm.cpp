@@ -103,6 +103,9 @@ TDrawForm::TDrawForm(std::string settingsPath, QString commandLineFile, QWidget*
     LoadSettings(state_.settingsPath, state_.settings);
     ApplyStoredZoomFilter();
 
+    imageIO_.AttachBitmap(&view_->Bitmap());
+    imageIO_.Params.SetDefaultParams(0, 0, logicalDpiX(), logicalDpiY());
+
     view::InstallViewCursors();
     SetModeCursor();
 }

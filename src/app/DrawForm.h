@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AppState.h"
+#include "ImageIO.h"
 
 class QAction;
 class QActionGroup;
@@ -45,6 +46,9 @@ public:
     TAboutForm* AboutForm() const { return aboutForm_; }
     TFormNotice* FormNotice() const { return formNotice_; }
     QFileDialog* OpenDialog1();
+    // The image input/output component: its parameter set is what Save writes
+    // with, and what opening a picture file fills; its bitmap is the view's.
+    TImageIO& ImageIO1() { return imageIO_; }
 
     // --- commands (tool buttons and menu items) -------------------------------------
     void Open1Click();
@@ -106,6 +110,7 @@ private:
     void NotAvailableYet(const QString& command);
 
     app::AppState state_;
+    TImageIO imageIO_;
     QString commandLineFile_;
     bool activated_ = false;
     bool zoomMode_ = false;

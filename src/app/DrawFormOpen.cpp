@@ -63,7 +63,17 @@ void TDrawForm::LoadDrawing(const QString& requested) {
             bar, [bar, percent] { if (bar) bar->setValue(percent); }, Qt::QueuedConnection);
     };
     try {
-        Background([this, &name, &progress] { dxf::LoadDrawing(state_.drawing, name, progress); });
+        // A picture file fills the image parameters with what it says of itself;
+        // they are read back on the worker, so the set is not shared meanwhile.
+        TIOParamsVals params = imageIO_.Params;
+        struct KeepParams {
+            TDrawForm* form;
+            TIOParamsVals& params;
+            ~KeepParams() { form->imageIO_.Params = std::move(params); }
+        } keep{this, params};
+        Background([this, &name, &progress, &params] {
+            dxf::LoadDrawing(state_.drawing, name, progress, &params);
+        });
     } catch (const dxf::LoadError& e) {
         if (e.kind == dxf::LoadErrorKind::MissingFile) {
             app::ShowWarning(this, QStringLiteral("The file doesn't exist."));

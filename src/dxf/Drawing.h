@@ -16,6 +16,7 @@
 #include "DrawingExtents.h"
 #include "DxfString.h"
 #include "Hatch.h"
+#include "IOParams.h"
 #include "Insert.h"
 #include "Layer.h"
 #include "Line.h"
@@ -99,9 +100,11 @@ using LoadProgressFn = std::function<void(int percent)>;
 // Opens `fileName` into `drawing`: empties every list, then reads a ".dxf" file
 // (extension compared in lower case) as DXF, anything else as a raster picture
 // into SourceImage with the extents set to its pixel frame. Throws LoadError; the
-// records appended before a failure stay in their lists.
+// records appended before a failure stay in their lists. A raster read also
+// fills `params` (when given) with what the file says of itself: size,
+// resolution, file type and name, depth and palette; a DXF load leaves it alone.
 void LoadDrawing(Drawing& drawing, const std::string& fileName,
-                 const LoadProgressFn& progress = {});
+                 const LoadProgressFn& progress = {}, TIOParamsVals* params = nullptr);
 
 // The DXF path of LoadDrawing on text already in memory; `fileName` names the
 // source in errors. Empties every list first.

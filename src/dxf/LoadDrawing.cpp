@@ -243,7 +243,8 @@ void LoadDxfText(Drawing& drawing, std::string_view text, const std::string& fil
     RunDxf(drawing, text, fileName, progress);
 }
 
-void LoadDrawing(Drawing& drawing, const std::string& fileName, const LoadProgressFn& progress) {
+void LoadDrawing(Drawing& drawing, const std::string& fileName, const LoadProgressFn& progress,
+                 TIOParamsVals* params) {
     drawing.ClearLists();
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec))
@@ -273,6 +274,18 @@ void LoadDrawing(Drawing& drawing, const std::string& fileName, const LoadProgre
         x.HeaderMaxX = x.EntityMaxX = float(io.Params.Width);
         x.HeaderMaxY = x.EntityMaxY = float(io.Params.Height);
         drawing.SourceImage = std::move(picture);
+        if (params) {
+            // Only what the reader filled; the output settings stay the caller's.
+            params->FileName = io.Params.FileName;
+            params->FileType = io.Params.FileType;
+            params->Width = io.Params.Width;
+            params->Height = io.Params.Height;
+            params->DpiX = io.Params.DpiX;
+            params->DpiY = io.Params.DpiY;
+            params->BitsPerSample = io.Params.BitsPerSample;
+            params->SamplesPerPixel = io.Params.SamplesPerPixel;
+            params->ColorMap = io.Params.ColorMap;
+        }
         if (progress && last != 0) progress(0);
         return;
     }

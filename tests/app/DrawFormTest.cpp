@@ -241,6 +241,13 @@ TEST_F(DrawFormTest, RendersTheDrawingAndListsSkippedTypesInTheNotice) {
     EXPECT_TRUE(modals.Unexpected.empty());
     EXPECT_TRUE(f->ImageView1()->Bitmap() == picture);
     EXPECT_EQ(Panel(*f, 0), "Size: 40 x 30");
+    // The picture's own values go into the image parameters; the output
+    // settings stay.
+    const TIOParamsVals& params = f->ImageIO1().Params;
+    EXPECT_EQ(params.FileType, ftPNG);
+    EXPECT_EQ(params.Width, 40);
+    EXPECT_EQ(params.Height, 30);
+    EXPECT_EQ(params.JPEG_Quality, TIOParamsVals().JPEG_Quality);
 }
 
 TEST_F(DrawFormTest, LoadFailureNamesFileAndLineAndKeepsThePreviousPicture) {
