@@ -16,6 +16,42 @@ Rgb From555(unsigned v) {
     return Rgb{s((v >> 10) & 31), s((v >> 5) & 31), s(v & 31)};
 }
 
+// Uncompressed rows of 1-bit grey (1 = white) or 4-bit colour-map indexes, high
+// nibble first, each row padded to whole bytes.
+Bitmap ReadPackedRows(ByteReader& r, ReadContext& ctx, int width, int height, int depth,
+                      uint8_t descriptor, const std::vector<Rgb>& palette, unsigned cmapFirst) {
+    const size_t rowBytes = (size_t(width) * size_t(depth) + 7) / 8;
+    if (r.remaining() / rowBytes < size_t(height)) ctx.fail("TGA data too short for its size");
+    const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
+    ctx.colorMap.clear();
+    ctx.samplesPerPixel = 1;
+    ctx.bitsPerSample = depth;
+    if (depth == 1) {
+        Bitmap bmp = ctx.makeBitmap(width, height, PixelFormat::Mono1);
+        for (int fy = 0; fy < height; ++fy) {
+            const uint8_t* s = r.take(rowBytes);
+            const int y = topDown ? fy : height - 1 - fy;
+            for (int fx = 0; fx < width; ++fx)
+                bmp.setBit(rightToLeft ? width - 1 - fx : fx, y, (s[fx >> 3] >> (7 - (fx & 7))) & 1);
+            ctx.rows(fy + 1, height);
+        }
+        return bmp;
+    }
+    ctx.colorMap = palette;
+    Bitmap bmp = ctx.makeBitmap(width, height, PixelFormat::Bgr24);
+    for (int fy = 0; fy < height; ++fy) {
+        const uint8_t* s = r.take(rowBytes);
+        const int y = topDown ? fy : height - 1 - fy;
+        for (int fx = 0; fx < width; ++fx) {
+            const unsigned i = (s[fx >> 1] >> (fx & 1 ? 0 : 4)) & 15;
+            const Rgb c = i >= cmapFirst && i - cmapFirst < palette.size() ? palette[i - cmapFirst] : Rgb{0, 0, 0};
+            bmp.setPixel(rightToLeft ? width - 1 - fx : fx, y, c);
+        }
+        ctx.rows(fy + 1, height);
+    }
+    return bmp;
+}
+
 }  // namespace
 
 Bitmap ReadTga(const uint8_t* data, size_t size, ReadContext& ctx) {
@@ -32,10 +68,14 @@ Bitmap ReadTga(const uint8_t* data, size_t size, ReadContext& ctx) {
     const int base = rle ? type - 8 : type;
     if (cmapType > 1 || (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11))
         ctx.fail("unsupported TGA image type " + std::to_string(type));
-    if ((base == 1 && (cmapType != 1 || (depth != 8 && depth != 16))) ||
-        (base == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32) ||
-        (base == 3 && depth != 8 && depth != 16))
+    // Packed rows (1-bit grey, 4-bit colour-mapped) are what our writer stores for
+    // black-and-white and 16 colours, always uncompressed.
+    const bool packed = !rle && ((base == 3 && depth == 1) || (base == 1 && depth == 4));
+    if (!packed && ((base == 1 && (cmapType != 1 || (depth != 8 && depth != 16))) ||
+                    (base == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32) ||
+                    (base == 3 && depth != 8 && depth != 16)))
         ctx.fail("unsupported TGA pixel depth " + std::to_string(depth));
+    if (packed && base == 1 && cmapType != 1) ctx.fail("TGA colour-mapped image without a colour map");
 
     std::vector<Rgb> palette;
     if (cmapType == 1) {
@@ -50,6 +90,7 @@ Bitmap ReadTga(const uint8_t* data, size_t size, ReadContext& ctx) {
     }
 
     ctx.checkSize(width, height);
+    if (packed) return ReadPackedRows(r, ctx, width, height, depth, descriptor, palette, cmapFirst);
     const size_t bpp = (depth + 7) / 8;
     const size_t pixels = size_t(width) * size_t(height);
     // A run packet of 1 + bpp bytes gives at most 128 pixels: refuse files far

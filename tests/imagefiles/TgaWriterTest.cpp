@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PaletteWriterTestSupport.h"
+#include "ImageReaders.h"
 #include "Writers.h"
 
 using namespace tovrin;
@@ -220,4 +221,38 @@ TEST(TgaWriter, LongDescriptionIsCutToTheIdField) {
     const std::vector<uint8_t> b = write(bmp, params);
     EXPECT_EQ(b[0], 255);
     EXPECT_EQ(b[18 + 254], 0);
+}
+
+// The program reads back every Targa it writes: black-and-white files (1-bit
+// grey rows) and 16-colour files (4-bit indexes) included, over odd widths,
+// with pictures of no more colours than the file holds.
+TEST(TgaWriter, OwnFilesReadBack) {
+    for (int width : {1, 7, 9, 13}) {
+        Bitmap bw(width, 3, PixelFormat::Bgr24);
+        bw.fill(Rgb{255, 255, 255});
+        Bitmap colours(width, 3, PixelFormat::Bgr24);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                if ((x + y) % 3 == 0) bw.setPixel(x, y, Rgb{0, 0, 0});
+                colours.setPixel(x, y, Rgb{uint8_t(20 * ((x + 2 * y) % 12)), uint8_t(200 - 15 * ((x + 2 * y) % 12)), 77});
+            }
+        struct Case {
+            const Bitmap& picture;
+            int bits;
+        } cases[] = {{bw, 1}, {colours, 4}};
+        for (const Case& c : cases) {
+            TIOParamsVals params;
+            params.BitsPerSample = c.bits;
+            params.SamplesPerPixel = 1;
+            const std::vector<uint8_t> bytes = write(c.picture, params);
+            TIOParamsVals read;
+            const Bitmap back = ReadImageMemory(bytes.data(), bytes.size(), "own.tga", read, nullptr);
+            ASSERT_EQ(back.width(), width);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(back.pixel(x, y), c.picture.pixel(x, y))
+                        << c.bits << " bits, width " << width << " at " << x << "," << y;
+            EXPECT_EQ(read.BitsPerSample, c.bits);
+        }
+    }
 }

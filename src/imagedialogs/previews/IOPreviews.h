@@ -34,7 +34,8 @@ private:
 // `io`, with `io.Params` loaded into the controls. True when the user pressed
 // OK, after the active page's values were copied into `io.Params`; false (and
 // nothing changed) on Cancel, when no bitmap is attached, or when the set names
-// no page to show.
+// no page to show. An attached bitmap that is still empty (no drawing open yet)
+// shows the dialog to edit the values, without a preview.
 bool DoPreviews(TImageIO& io, TPreviewParamsSet pages, QWidget* parent = nullptr);
 
 }  // namespace tovrin
