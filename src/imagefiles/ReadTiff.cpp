@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "FrameReaders.h"
 #include "ReaderUtil.h"
 
 namespace tovrin::readers {
@@ -81,23 +82,40 @@ struct OptionsFree {
     void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
 };
 
+// Opens the TIFF held in `src`, with libtiff's messages collected into it.
+std::unique_ptr<TIFF, TiffCloser> OpenTiff(TiffSource& src, const ReadContext& ctx) {
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> opts(TIFFOpenOptionsAlloc());
+    if (!opts) ctx.fail("cannot initialise libtiff");
+    TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), OnError, &src);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), OnWarning, &src);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts.get(), kMaxSingleAlloc);
+    TIFF* tif = TIFFClientOpenExt(ctx.fileName.c_str(), "r", &src, OnRead, OnWrite, OnSeek, OnClose,
+                                  OnSize, OnMap, OnUnmap, opts.get());
+    return std::unique_ptr<TIFF, TiffCloser>(tif);
+}
+
 }  // namespace
+
+int32_t CountTiffImages(const uint8_t* data, size_t size, ReadContext& ctx, int32_t limit) {
+    TiffSource src{data, size, 0, {}};
+    std::unique_ptr<TIFF, TiffCloser> tif = OpenTiff(src, ctx);
+    if (!tif) ctx.fail(src.error.empty() ? std::string("not a readable TIFF file") : src.error);
+    // libtiff walks the chain of directory offsets with its own loop detection
+    // and directory cap; a chain that breaks off counts the directories before it.
+    const tdir_t n = TIFFNumberOfDirectories(tif.get());
+    return int32_t(std::clamp<uint64_t>(n, 1, uint64_t(std::max(limit, 1))));
+}
 
 Bitmap ReadTiff(const uint8_t* data, size_t size, ReadContext& ctx) {
     TiffSource src{data, size, 0, {}};
     auto failWith = [&](const char* fallback) {
         ctx.fail(src.error.empty() ? std::string(fallback) : src.error);
     };
-    std::unique_ptr<TIFFOpenOptions, OptionsFree> opts(TIFFOpenOptionsAlloc());
-    if (!opts) ctx.fail("cannot initialise libtiff");
-    TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), OnError, &src);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), OnWarning, &src);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts.get(), kMaxSingleAlloc);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(ctx.fileName.c_str(), "r", &src, OnRead, OnWrite,
-                                                            OnSeek, OnClose, OnSize, OnMap, OnUnmap,
-                                                            opts.get()));
+    std::unique_ptr<TIFF, TiffCloser> tif = OpenTiff(src, ctx);
     if (!tif) failWith("not a readable TIFF file");
     TIFF* t = tif.get();
+    if (ctx.frameIndex > 0 && !TIFFSetDirectory(t, tdir_t(ctx.frameIndex)))
+        failWith(("the file holds no image " + std::to_string(ctx.frameIndex + 1)).c_str());
 
     uint32_t w = 0, h = 0;
     if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h))

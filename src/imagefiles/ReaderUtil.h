@@ -21,6 +21,9 @@ struct ReadContext {
     std::string fileName;
     const ProgressFn* progress = nullptr;
 
+    // Which image of a multi-image file (TIFF directory) to read; 0 is the first.
+    int32_t frameIndex = 0;
+
     int32_t fileType = ftNone;
     int32_t dpiX = 0, dpiY = 0;  // 0: the file states no resolution
     int32_t bitsPerSample = 8;
