@@ -9,7 +9,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   qt6-base-dev qt6-svg-dev nlohmann-json3-dev
   python3 python3-pil
-  netpbm imagemagick desktop-file-utils
+  netpbm imagemagick desktop-file-utils poppler-utils librsvg2-bin
 )
 
 missing=()

@@ -1,5 +1,7 @@
 // tovrindxf-convert: renders drawings (and re-renders raster files) to raster
-// image files, one file or many into one folder.
+// image files, or draws them into PDF and SVG files, one file or many into one
+// folder.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "Cli.h"
 #include "ConvertNames.h"
+#include "ConvertVector.h"
 #include "Drawing.h"
 #include "ImageIO.h"
 #include "ImageIOError.h"
@@ -32,12 +35,14 @@ const char* const kHelp = R"(Usage:
   tovrindxf-convert [OPTIONS] INPUT -o OUTPUT
   tovrindxf-convert [OPTIONS] INPUT... -d OUTDIR --format INDEX|EXT
 
-Renders DXF drawings (files ending in ".dxf", any case) to raster image files.
-Any other input is read as a raster picture and re-rendered through the same
-size settings. The output format follows the output file's extension.
+Renders DXF drawings (files ending in ".dxf", any case) to raster image files,
+or draws them into PDF and SVG files. Any other input is read as a raster
+picture and re-rendered through the same size settings (embedded as an image in
+PDF and SVG). The output format follows the output file's extension.
 
 Output:
-  -o, --output FILE     write the one INPUT to FILE
+  -o, --output FILE     write the one INPUT to FILE (FILE.pdf and FILE.svg are
+                        vector files: see "PDF and SVG" below)
   -d, --dir OUTDIR      write every INPUT into OUTDIR (created when missing); the
                         output name is the input's name up to its first ".", then
                         "_1", "_2", ... for later inputs with the same name, then
@@ -50,7 +55,10 @@ Output:
                           3 pcx   PaintBrush           9 ppm  Portable PixMap
                           4 png   Portable Network    10 pgm  Portable GreyMap
                                   Graphics            11 pbm  Portable Bitmap
-                          5 bmp   Windows Bitmap
+                          5 bmp   Windows Bitmap      12 pdf  Portable Document
+                                                              Format
+                                                      13 svg  Scalable Vector
+                                                              Graphics
                         (default: the settings' batch format, 0)
 
 Rendering (defaults from --settings, else the program defaults):
@@ -71,9 +79,28 @@ Rendering (defaults from --settings, else the program defaults):
   --params FILE         image output parameters file (JPEG quality, TIFF
                         compression, ...), as the batch window's "tovrindxf.par"
 
+PDF and SVG:
+  --page SIZE           the paper: A0, A1, A2, A3, A4, Letter, Legal, Tabloid
+                        (any case) or WIDTHxHEIGHTmm such as 420x297mm; the
+                        drawing is fitted to it along its tighter side, from
+                        the top-left corner. Without --page the page has the
+                        size of the raster picture the same options render
+                        (--size-mode, --width, --height), at the same scale.
+  --orientation portrait|landscape
+                        how the paper lies; by default a named size lies in
+                        landscape for a drawing wider than high, in portrait
+                        otherwise, and WIDTHxHEIGHTmm stays as given
+  --dpi X[,Y]           also sets the device pixel of PDF and SVG to 1/X inch:
+                        one-pixel lines, the hatch lines' spacing of 8 pixels
+                        and the page's size in pixels follow it (PDF pages
+                        measure whole points of 1/72 inch)
+Lines, hatches, circles and arcs stay vector graphics, and text stays text in
+PDF (glyphs of the same font, where the raster picture has them).
+
 Reporting:
   --report              one JSON line per input on standard output: input,
-                        output, width, height, window [minX, minY, maxX, maxY],
+                        output, width, height (of the picture or the page, in
+                        pixels), window [minX, minY, maxX, maxY],
                         scaleX, scaleY, skipped (entity types not read), ms,
                         error (null on success)
   -h, --help            this text
@@ -93,6 +120,7 @@ struct Options {
     std::string format;
     std::string settingsFile;
     std::string paramsFile;
+    VectorPageOptions page;
     bool report = false;
     ProgramSettings settings;
 };
@@ -138,6 +166,10 @@ Options ParseArgs(const std::vector<std::string>& args, bool& help) {
             o.settingsFile = value();
         } else if (a == "--params") {
             o.paramsFile = value();
+        } else if (a == "--page") {
+            o.page.page = value();
+        } else if (a == "--orientation") {
+            o.page.orientation = value();
         } else if (a == "--report") {
             o.report = true;
         } else if (a == "--color-mode" || a == "--size-mode" || a == "--width" || a == "--height" ||
@@ -172,6 +204,10 @@ Options ParseArgs(const std::vector<std::string>& args, bool& help) {
     if (o.output.empty() == o.outDir.empty()) throw UsageError("give either -o OUTPUT or -d OUTDIR");
     if (!o.output.empty() && o.inputs.size() != 1) throw UsageError("-o takes exactly one input; use -d for several");
     if (!o.output.empty() && !o.format.empty()) throw UsageError("--format goes with -d; -o takes the output's extension");
+    if (o.page.given()) {
+        if (!VectorOutputAvailable()) throw UsageError(kNoVectorOutput);
+        if (const std::string problem = CheckVectorPageOptions(o.page); !problem.empty()) throw UsageError(problem);
+    }
     return o;
 }
 
@@ -184,9 +220,21 @@ struct FileResult {
 };
 
 FileResult ConvertOne(const std::string& input, const std::string& output, ProgramSettings& settings,
-                      TImageIO& io) {
+                      TImageIO& io, const VectorPageOptions& page) {
     dxf::Drawing drawing;
     dxf::LoadDrawing(drawing, input);
+    if (IsVectorOutput(output)) {
+        const VectorOutputResult v =
+            WriteVectorOutput(drawing, output, settings, page, fs::path(input).filename().string());
+        FileResult r;
+        r.width = v.width;
+        r.height = v.height;
+        r.window = v.window;
+        r.scaleX = v.scaleX;
+        r.scaleY = v.scaleY;
+        r.skipped = drawing.SkippedCodes;
+        return r;
+    }
     render::RenderState state;
     Bitmap bitmap;
     // No program window: size mode 0 fits into the target size.
@@ -256,12 +304,32 @@ int convertMain(const std::vector<std::string>& args, std::ostream& out, std::os
             err << "tovrindxf-convert: the batch format index " << index << " names no format\n";
             return kExitUsage;
         }
-        std::error_code ec;
-        fs::create_directories(o.outDir, ec);
         std::vector<std::string> names;
         for (const auto& in : o.inputs) names.push_back(fs::path(in).filename().string());
         for (const auto& name : BatchOutputNames(names, OutputFormats()[size_t(index)].extension))
             outputs.push_back((fs::path(o.outDir) / name).string());
+    }
+
+    const size_t vectorOutputs = size_t(std::count_if(outputs.begin(), outputs.end(), IsVectorOutput));
+    const char* usageProblem = nullptr;
+    if (vectorOutputs > 0 && !VectorOutputAvailable()) usageProblem = kNoVectorOutput;
+    else if (o.page.given() && vectorOutputs < outputs.size())
+        usageProblem = "--page and --orientation apply only to PDF and SVG output";
+    if (usageProblem) {
+        err << "tovrindxf-convert: " << usageProblem << "\nTry 'tovrindxf-convert --help'.\n";
+        return kExitUsage;
+    }
+    if (!o.outDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(o.outDir, ec);
+    }
+    if (vectorOutputs > 0) {
+        try {
+            PrepareVectorOutput();
+        } catch (const std::exception& e) {
+            err << "tovrindxf-convert: " << e.what() << "\n";
+            return kExitFailed;
+        }
     }
 
     int status = kExitOk;
@@ -272,7 +340,7 @@ int convertMain(const std::vector<std::string>& args, std::ostream& out, std::os
         FileResult r;
         std::string error;
         try {
-            r = ConvertOne(o.inputs[i], outputs[i], settings, io);
+            r = ConvertOne(o.inputs[i], outputs[i], settings, io, o.page);
         } catch (const std::bad_alloc&) {
             error = o.inputs[i] + ": Out of memory.";
         } catch (const dxf::LoadError& e) {

@@ -20,6 +20,8 @@ const std::vector<OutputFormat>& OutputFormats() {
         {"Portable PixMap (PPM)", ".ppm"},
         {"Portable GreyMap (PGM)", ".pgm"},
         {"Portable Bitmap (PBM)", ".pbm"},
+        {"Portable Document Format (PDF)", ".pdf"},
+        {"Scalable Vector Graphics (SVG)", ".svg"},
     };
     return formats;
 }

@@ -12,11 +12,13 @@ struct OutputFormat {
     const char* extension;  // with its dot
 };
 
-// The twelve output formats, by batch index.
+// The output formats, by batch index: the twelve raster formats, then PDF (12)
+// and SVG (13).
 const std::vector<OutputFormat>& OutputFormats();
+inline constexpr int kRasterFormatCount = 12;
 
-// A format index "0".."11", or an extension with or without its dot ("png",
-// ".PNG"), to the format index; nothing when it names no format.
+// A format index "0".."13", or an extension with or without its dot ("png",
+// ".PNG", "pdf"), to the format index; nothing when it names no format.
 std::optional<int> ParseFormat(const std::string& text);
 
 // Output names for files converted into one folder: each file name up to its

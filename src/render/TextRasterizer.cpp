@@ -24,6 +24,8 @@ constexpr double kPi = 3.14159265358979323846;
 struct FaceEntry {
     FT_Face face = nullptr;
     uint32_t id = 0;
+    std::string path;  // the font file and the face's index in it
+    int index = 0;
     // Ascent and descent of the face's metrics, as fractions of the cell height,
     // and the em size as a fraction of it: a cell height in pixels is ascent plus
     // descent, as in the Windows metrics of a TrueType face.
@@ -54,6 +56,7 @@ struct GlyphKeyHash {
 };
 
 struct Glyph {
+    uint32_t index = 0;  // the glyph loaded: the one asked for, or 0 when it would not load
     double advance = 0;  // unrotated advance in pixels
     int left = 0;        // picture's left column relative to the pen position
     int top = 0;         // picture's top row above the pen position
@@ -138,6 +141,8 @@ struct TextRasterizer::Impl {
                 }
                 if (e.face) {
                     e.id = uint32_t(faces.size() + 1);
+                    e.path = file->path;
+                    e.index = file->index;
                     double asc = e.face->ascender, desc = -double(e.face->descender);
                     if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(e.face, FT_SFNT_OS2));
                         os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -187,11 +192,13 @@ struct TextRasterizer::Impl {
         const GlyphKey key{f.id, height, picture ? angle : angle + 3600, index};
         auto it = glyphs.find(key);
         if (it != glyphs.end()) return &it->second;
-        if (FT_Load_Glyph(f.face, index, loadFlags(angle)) != 0 &&
-            FT_Load_Glyph(f.face, 0, loadFlags(angle)) != 0)
-            return nullptr;
-        FT_GlyphSlot slot = f.face->glyph;
         Glyph g;
+        g.index = index;
+        if (FT_Load_Glyph(f.face, index, loadFlags(angle)) != 0) {
+            if (FT_Load_Glyph(f.face, 0, loadFlags(angle)) != 0) return nullptr;
+            g.index = 0;
+        }
+        FT_GlyphSlot slot = f.face->glyph;
         g.advance = double(slot->linearHoriAdvance) / 65536.0;
         if (picture && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
             slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
@@ -244,6 +251,46 @@ struct TextRasterizer::Impl {
     }
 };
 
+namespace {
+
+// The escapement brought into one turn: tenths of a degree, 0..3599.
+int TurnAngle(int32_t escapement) {
+    int angle = int(escapement % 3600);
+    if (angle < 0) angle += 3600;
+    return angle;
+}
+
+// Where the baseline of a string `width` pixels long starts, and the direction
+// it runs in, for the alignment flags and the anchor.
+struct Baseline {
+    double ox = 0, oy = 0;  // device point of the first glyph's origin
+    double c = 1, s = 0;    // cosine and sine of the angle
+};
+
+Baseline PlaceBaseline(const FaceEntry& f, int cell, int angle, unsigned align, DevicePoint anchor, double width) {
+    double dx = 0, dy = 0;  // anchor to baseline start, unrotated, y downwards
+    switch (align & TextAlign::HorizontalMask) {
+        case TextAlign::Center: dx = -width / 2; break;
+        case TextAlign::Right: dx = -width; break;
+        default: break;
+    }
+    switch (align & TextAlign::VerticalMask) {
+        case TextAlign::Baseline: break;
+        case TextAlign::Bottom: dy = -cell * f.descent; break;
+        default: dy = cell * f.ascent; break;  // top
+    }
+    Baseline b;
+    const double t = angle * kPi / 1800.0;
+    b.c = std::cos(t);
+    b.s = std::sin(t);
+    // Unrotated (u along the text, v downwards) to device: counter-clockwise on screen.
+    b.ox = double(anchor.x) + dx * b.c + dy * b.s;
+    b.oy = double(anchor.y) - dx * b.s + dy * b.c;
+    return b;
+}
+
+}  // namespace
+
 TextRasterizer::TextRasterizer() : impl_(std::make_unique<Impl>()) {}
 TextRasterizer::~TextRasterizer() = default;
 
@@ -273,8 +320,7 @@ void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsign
     double em = 0;
     if (!f || !Impl::sizes(*f, font.height, cell, em)) return;
     // The whole string turns by the escapement; the glyphs are drawn at the same angle.
-    int angle = int(font.escapement % 3600);
-    if (angle < 0) angle += 3600;
+    const int angle = TurnAngle(font.escapement);
     if (!im.prepare(*f, em, angle)) return;
 
     // A string whose anchor lies further off the bitmap than its glyphs could reach
@@ -287,21 +333,8 @@ void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsign
 
     const bool cached = cell <= kMaxCachedCellHeight;
     const double width = im.layout(*f, font.height, angle, cached, text);
-    double dx = 0, dy = 0;  // anchor to baseline start, unrotated, y downwards
-    switch (align & TextAlign::HorizontalMask) {
-        case TextAlign::Center: dx = -width / 2; break;
-        case TextAlign::Right: dx = -width; break;
-        default: break;
-    }
-    switch (align & TextAlign::VerticalMask) {
-        case TextAlign::Baseline: break;
-        case TextAlign::Bottom: dy = -cell * f->descent; break;
-        default: dy = cell * f->ascent; break;  // top
-    }
-    const double t = angle * kPi / 1800.0, c = std::cos(t), s = std::sin(t);
-    // Unrotated (u along the text, v downwards) to device: counter-clockwise on screen.
-    const double ox = double(anchor.x) + dx * c + dy * s;
-    const double oy = double(anchor.y) - dx * s + dy * c;
+    const Baseline base = PlaceBaseline(*f, cell, angle, align, anchor, width);
+    const double ox = base.ox, oy = base.oy, c = base.c, s = base.s;
 
     const int bw = bitmap.width(), bh = bitmap.height();
     rowTop = std::max(rowTop, 0);
@@ -345,6 +378,37 @@ void TextRasterizer::draw(Bitmap& bitmap, const LogFont& font, Rgb color, unsign
         params.clip_box = FT_BBox{0, -bh, bw, 0};
         FT_Outline_Render(im.library, outline, &params);
     }
+}
+
+TextLayout TextRasterizer::layout(const LogFont& font, unsigned align, DevicePoint anchor, std::string_view text) {
+    TextLayout out;
+    if (text.empty()) return out;
+    Impl& im = *impl_;
+    FaceEntry* f = im.faceFor(font.faceName);
+    int cell = 0;
+    double em = 0;
+    if (!f || !Impl::sizes(*f, font.height, cell, em)) return out;
+    const int angle = TurnAngle(font.escapement);
+    if (!im.prepare(*f, em, angle)) return out;
+    // Advances only: they are the same with or without pictures, and a vector
+    // surface needs no pictures.
+    const double width = im.layout(*f, font.height, angle, false, text);
+    const Baseline base = PlaceBaseline(*f, cell, angle, align, anchor, width);
+    out.fontFile = f->path;
+    out.faceIndex = f->index;
+    out.pixelSize = em;
+    out.cellHeight = cell;
+    out.angle = angle;
+    out.originX = base.ox;
+    out.originY = base.oy;
+    out.glyphs.reserve(im.line.size());
+    double pen = 0;
+    for (const Glyph* g : im.line) {
+        if (!g) continue;
+        out.glyphs.push_back(PlacedGlyph{g->index, base.ox + pen * base.c, base.oy - pen * base.s});
+        pen += g->advance;
+    }
+    return out;
 }
 
 }  // namespace tovrin::render

@@ -9,8 +9,11 @@
 // rasteriser (ForThisThread).
 
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Bitmap.h"
 #include "Canvas.h"
@@ -22,6 +25,29 @@ struct TextExtent {
     double width = 0;    // sum of the advances
     double ascent = 0;   // cell top above the baseline
     double descent = 0;  // cell bottom below the baseline
+};
+
+// One glyph of a laid-out string: its index in the face and where its origin
+// (the pen position on the baseline) lands, in device coordinates whose unit is
+// one pixel and whose integer values are pixel edges: a glyph picture drawn
+// there covers the pixels the raster surface fills.
+struct PlacedGlyph {
+    uint32_t index = 0;
+    double x = 0;
+    double y = 0;
+};
+
+// A string laid out exactly as draw() places it, for surfaces that draw the
+// glyphs themselves (a vector page).
+struct TextLayout {
+    std::string fontFile;   // the face's file and its index inside a collection
+    int faceIndex = 0;
+    double pixelSize = 0;   // em size in pixels
+    int cellHeight = 0;     // cell height in pixels (ascent plus descent)
+    int angle = 0;          // tenths of a degree counter-clockwise, 0..3599
+    double originX = 0;     // the baseline's start, where the first glyph sits
+    double originY = 0;
+    std::vector<PlacedGlyph> glyphs;  // empty when nothing would be drawn
 };
 
 class TextRasterizer {
@@ -52,6 +78,12 @@ public:
 
     // The unrotated size of `text` in `font`; zeros when no face is available.
     TextExtent measure(const LogFont& font, std::string_view text);
+
+    // The face, size, angle and glyph positions draw() would use for the same
+    // arguments, without drawing; no glyphs when draw() would draw none (no face,
+    // a zero or too large height, an empty string). Unlike draw() it does not
+    // leave out strings far from any bitmap: it knows of none.
+    TextLayout layout(const LogFont& font, unsigned align, DevicePoint anchor, std::string_view text);
 
 private:
     struct Impl;

@@ -87,12 +87,16 @@ TEST(ConvertNames, BatchOutputNames) {
 }
 
 TEST(ConvertNames, Formats) {
-    ASSERT_EQ(OutputFormats().size(), 12u);
+    ASSERT_EQ(OutputFormats().size(), 14u);
+    EXPECT_EQ(kRasterFormatCount, 12);
+    EXPECT_STREQ(OutputFormats()[12].extension, ".pdf");
+    EXPECT_STREQ(OutputFormats()[13].extension, ".svg");
     struct Case {
         const char* text;
         int index;
-    } cases[] = {{"0", 0}, {"4", 4}, {"11", 11}, {"png", 4}, {".PNG", 4}, {"bmp", 5}, {"gif", 2},
-                 {"pbm", 11}, {"12", -1}, {"-1", -1}, {"xyz", -1}, {"", -1}};
+    } cases[] = {{"0", 0},    {"4", 4},     {"11", 11},  {"png", 4},  {".PNG", 4}, {"bmp", 5},
+                 {"gif", 2},  {"pbm", 11},  {"12", 12},  {"pdf", 12}, {"13", 13},  {".SVG", 13},
+                 {"14", -1},  {"-1", -1},   {"xyz", -1}, {"", -1}};
     for (const auto& c : cases) EXPECT_EQ(ParseFormat(c.text).value_or(-1), c.index) << c.text;
 }
 
@@ -124,7 +128,8 @@ TEST(Convert, HelpDocumentsEveryOption) {
     RunResult r = Convert({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* opt : {"-o", "-d", "--format", "--settings", "--color-mode", "--size-mode", "--width",
-                            "--height", "--extents", "--font", "--dpi", "--params", "--report", "a_1.jpg"})
+                            "--height", "--extents", "--font", "--dpi", "--params", "--report", "a_1.jpg",
+                            "--page", "--orientation", "12 pdf", "13 svg", "WIDTHxHEIGHTmm", "Tabloid"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
