@@ -6,10 +6,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QAbstractItemView>
 #include <QCloseEvent>
-#include <QCompleter>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,29 +33,6 @@
 namespace tovrin {
 
 namespace {
-
-// The open dialog's filter: description and patterns, in the order offered.
-struct FilterEntry {
-    const char* description;
-    const char* patterns;
-};
-constexpr FilterEntry kOpenFilter[] = {
-    {"All graphics",
-     "*.dxf *.tif *.tiff *.jpg *.jpeg *.jpe *.pcx *.bmp *.dib *.rle *.ico *.cur *.png *.wmf *.emf "
-     "*.tga *.targa *.vda *.icb *.vst *.pix *.pxm *.ppm *.pgm *.pbm *.avi"},
-    {"Drawing Interchange Format (DXF)", "*.dxf"},
-    {"TIFF Bitmap (TIF;TIFF)", "*.tif *.tiff"},
-    {"JPEG Bitmap (JPG;JPEG;JPE)", "*.jpg *.jpeg *.jpe"},
-    {"PaintBrush (PCX)", "*.pcx"},
-    {"Windows Bitmap (BMP;DIB;RLE)", "*.bmp *.dib *.rle"},
-    {"Windows Icon (ICO)", "*.ico"},
-    {"Windows Cursor (CUR)", "*.cur"},
-    {"Portable Network Graphics (PNG)", "*.png"},
-    {"Windows Metafile (WMF)", "*.wmf"},
-    {"Enhanced Windows Metafile (EMF)", "*.emf"},
-    {"Targa Bitmap (TGA;TARGA;VDA;ICB;VST;PIX)", "*.tga *.targa *.vda *.icb *.vst *.pix"},
-    {"Portable Pixmap, GreyMap, BitMap (PXM;PPM;PGM;PBM)", "*.pxm *.ppm *.pgm *.pbm"},
-};
 
 // Status bar panel widths, widened where the system font needs more room for
 // the longest text a panel shows.
@@ -91,6 +65,7 @@ TDrawForm::TDrawForm(std::string settingsPath, QString commandLineFile, QWidget*
     CreateToolBar();
     CreateStatusBar();
     WireView();
+    CreateFileReceiver();
 
     // The state the settings replace, then the settings.
     state_.settingsPath = std::move(settingsPath);
@@ -268,38 +243,7 @@ void TDrawForm::CreateStatusBar() {
     UpdateStatusBar();
 }
 
-QFileDialog* TDrawForm::OpenDialog1() {
-    if (!openDialog_) {
-        openDialog_ = new QFileDialog(this, QStringLiteral("Open"));
-        openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
-        openDialog_->setFileMode(QFileDialog::ExistingFile);
-        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        openDialog_->setOption(QFileDialog::HideNameFilterDetails, true);
-        QStringList filters;
-        for (const FilterEntry& f : kOpenFilter)
-            filters << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(f.description), QString::fromUtf8(f.patterns));
-        openDialog_->setNameFilters(filters);
-    }
-    return openDialog_;
-}
-
 // --- commands ---------------------------------------------------------------------
-
-void TDrawForm::Open1Click() {
-    QFileDialog* dialog = OpenDialog1();
-    const int result = dialog->exec();
-    // The name field's completion list can outlive the dialog on some window
-    // systems; it must not hang over the window during the load.
-    if (auto* completer = dialog->findChild<QCompleter*>(); completer && completer->popup())
-        completer->popup()->hide();
-    if (result != QDialog::Accepted) return;
-    const QStringList files = dialog->selectedFiles();
-    if (files.isEmpty()) return;
-    // Let the area under the closed dialog repaint before the load starts.
-    QCoreApplication::processEvents();
-    LoadDrawing(files.first());
-    SetModeCursor();
-}
 
 void TDrawForm::NotAvailableYet(const QString& command) {
     QMessageBox box(QMessageBox::Information, QString::fromUtf8(app::kAppTitle).trimmed(),
@@ -309,10 +253,6 @@ void TDrawForm::NotAvailableYet(const QString& command) {
                     QMessageBox::Ok, this);
     box.exec();
 }
-
-void TDrawForm::Save1Click() { NotAvailableYet(QStringLiteral("Saving")); }
-
-void TDrawForm::Print1Click() { NotAvailableYet(QStringLiteral("Printing")); }
 
 void TDrawForm::BatchButtonClick() { NotAvailableYet(QStringLiteral("The batch window")); }
 

@@ -16,7 +16,7 @@
 
 class QAction;
 class QActionGroup;
-class QFileDialog;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -28,6 +28,9 @@ class TImageView;
 class TOptionsForm;
 class TAboutForm;
 class TFormNotice;
+class TOpenImageDialog;
+class TSaveImageDialog;
+class TFileReceiver;
 
 class TDrawForm : public QMainWindow {
     Q_OBJECT
@@ -45,7 +48,9 @@ public:
     TOptionsForm* OptionsForm() const { return optionsForm_; }
     TAboutForm* AboutForm() const { return aboutForm_; }
     TFormNotice* FormNotice() const { return formNotice_; }
-    QFileDialog* OpenDialog1();
+    TOpenImageDialog* OpenDialog1();
+    TSaveImageDialog* SaveImageDialog1();
+    TFileReceiver* FileReceiver1() const { return fileReceiver_; }
     // The image input/output component: its parameter set is what Save writes
     // with, and what opening a picture file fills; its bitmap is the view's.
     TImageIO& ImageIO1() { return imageIO_; }
@@ -54,6 +59,12 @@ public:
     void Open1Click();
     void Save1Click();
     void Print1Click();
+    // Prints on a printer already chosen (Print1Click asks with the print dialog):
+    // the drawing's window fits the page along its tighter side.
+    void PrintTo(QPrinter& printer);
+    // Writes the view's picture to `name` in the format its extension chooses,
+    // with the image parameters; throws when nothing could be written.
+    void SaveViewPicture(const QString& name);
     void BatchButtonClick();
     void Exit1Click();
     void Options1Click();
@@ -108,6 +119,7 @@ private:
     void Background(const std::function<void()>& work);
     void ShowSkippedCodes();
     void NotAvailableYet(const QString& command);
+    void CreateFileReceiver();
 
     app::AppState state_;
     TImageIO imageIO_;
@@ -124,7 +136,9 @@ private:
     QAction* filterActions_[7] = {};
     QLabel* panels_[3] = {};
     QProgressBar* progressBar_ = nullptr;
-    QPointer<QFileDialog> openDialog_;
+    QPointer<TOpenImageDialog> openDialog_;
+    QPointer<TSaveImageDialog> saveDialog_;
+    TFileReceiver* fileReceiver_ = nullptr;
 
     // One action per command, shown by the menu item and the tool button alike.
     QAction* open_ = nullptr;
