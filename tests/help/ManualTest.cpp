@@ -31,11 +31,6 @@ constexpr char kPendingNote[] =
 // lands, its note is removed from the manual and its entry from this list.
 const QStringList kPendingSections = {
     QStringLiteral("batch.html#batch"),
-    QStringLiteral("formats.html#parameters"),
-    QStringLiteral("getting-started.html#open-preview"),
-    QStringLiteral("main-window.html#drop"),
-    QStringLiteral("printing.html#print"),
-    QStringLiteral("saving.html#save"),
 };
 
 // The colour manual.css gives h1, to see that the browser applied the sheet.
