@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <stdexcept>
 
@@ -150,6 +151,12 @@ void TDrawForm::SaveViewPicture(const QString& name) {
 
 void TDrawForm::Print1Click() {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString(state_.CurrentFileName));
+    // With no printer set up, the dialog offers printing to a PDF file: propose
+    // the drawing's own name beside it.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && !state_.CurrentFileName.empty())
+        printer.setOutputFileName(WithExtension(QString::fromStdString(state_.CurrentFileName),
+                                                QStringLiteral(".pdf")));
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog1"));
     if (dialog.exec() != QDialog::Accepted) return;
