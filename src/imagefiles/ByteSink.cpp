@@ -2,13 +2,41 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ImageIOError.h"
 
 namespace tovrin {
+
+namespace {
+
+// The process's file-creation mask. umask() can only be read by setting it, and
+// setting it briefly to 0 would hand that mask to every file another thread
+// creates meanwhile (and to a second writer reading it back), so it is read from
+// /proc; only a kernel without the "Umask:" line (before 4.7) takes the swap, one
+// thread at a time.
+mode_t CurrentUmask() {
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found) return mode_t(mask);
+    }
+    static std::mutex swap;
+    std::lock_guard lock(swap);
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+}  // namespace
 
 void ByteSink::write(const void* data, size_t size) {
     if (failed_ || size == 0) return;
@@ -95,9 +123,7 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
         throw CannotCreateFile(target);
     }
     // Keep the permissions a newly created file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, 0666 & ~CurrentUmask());
     sink_ = FileSink(f_);
 }
 

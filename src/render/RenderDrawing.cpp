@@ -149,7 +149,7 @@ DrawingWindow ChooseWindow(const dxf::DrawingExtents& e, int extentsMode, bool a
 }
 
 void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, RenderState& state, Bitmap& bitmap,
-                   int viewWidth, int viewHeight) {
+                   int viewWidth, int viewHeight, PaintThreads threads) {
     const bool isDxf = !drawing.IsRaster;
     const DrawingWindow win = ChooseWindow(drawing.Extents, settings.ExtentsMode, isDxf);
     const double w = double(win.WindowMaxX) - win.WindowMinX;
@@ -207,7 +207,9 @@ void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, Rende
     state.view = view;
     if (isDxf) {
         out.fill(Rgb{255, 255, 255});
-        PaintDrawing(drawing, settings, PaintFrame::From(win, view), out, PaintSplitRow(out.width(), out.height()));
+        const int splitRow =
+            threads == PaintThreads::One ? 0 : PaintSplitRow(out.width(), out.height());
+        PaintDrawing(drawing, settings, PaintFrame::From(win, view), out, splitRow);
     } else {
         StretchSourceImage(drawing.SourceImage, out);
     }

@@ -31,12 +31,21 @@ struct RenderState {
     int ZoomPercent = 100;
 };
 
+// How many threads RenderDrawing may paint a drawing with. A caller that already
+// keeps every core busy with one render each (a batch run) asks for one, so the
+// cores are not oversubscribed; the pixels are the same either way.
+enum class PaintThreads {
+    Auto,  // two for big bitmaps (PaintSplitRow), one for small ones
+    One,   // always on the calling thread
+};
+
 // Renders `drawing` into `bitmap` (resized, 24-bit). `viewWidth`/`viewHeight`
 // is the size of the image view, used by size mode 0, which also stores it in
 // the settings' target size. Throws RenderError when the target size is not
 // positive or the picture would be too large; the bitmap is then unchanged.
 void RenderDrawing(const dxf::Drawing& drawing, ProgramSettings& settings, RenderState& state,
-                   Bitmap& bitmap, int viewWidth, int viewHeight);
+                   Bitmap& bitmap, int viewWidth, int viewHeight,
+                   PaintThreads threads = PaintThreads::Auto);
 
 // Bitmaps at least this many rows tall and this many pixels large are painted by
 // two threads, one horizontal band each; for smaller ones a thread costs more
