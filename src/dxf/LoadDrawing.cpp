@@ -147,7 +147,9 @@ void Walk(DxfReader& r, Drawing& d, const LoadProgressFn& progressFn) {
 class FileText {
 public:
     explicit FileText(const std::string& name) {
-        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a pipe or device given a ".dxf" name is refused by the
+        // check below instead of waiting for a writer that never comes.
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) throw LoadError(LoadErrorKind::Io, "the file cannot be opened", name, 0);
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

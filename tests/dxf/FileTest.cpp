@@ -2,6 +2,7 @@
 // on disk, and malformed input replayed from seeded mutations.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,22 @@ TEST(OpenFile, ExtensionDecidesAndMissingFilesAreReported) {
     }
     EXPECT_EQ(d.LineList.count(), 0u);
     EXPECT_EQ(d.LayerList.count(), 0u);
+    fs::remove_all(dir);
+}
+
+TEST(OpenFile, APipeNamedLikeADrawingIsRefusedWithoutWaiting) {
+    // Nothing ever writes to the pipe: opening it blocking would wait for ever.
+    const fs::path dir = TempDir();
+    const fs::path pipe = dir / "pipe.dxf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Drawing d;
+    try {
+        LoadDrawing(d, pipe.string());
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.kind, LoadErrorKind::Io);
+        EXPECT_NE(std::string(e.what()).find("pipe.dxf"), std::string::npos);
+    }
     fs::remove_all(dir);
 }
 
