@@ -1,373 +1,246 @@
 // tovrindxf-convert: renders drawings (and re-renders raster files) to raster
-// image files, or draws them into PDF and SVG files, one file or many into one
-// folder.
+// image files through the batch engine, or draws them into PDF and SVG files,
+// one file or many into one folder.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "BatchEngine.h"
 #include "Cli.h"
 #include "ConvertNames.h"
+#include "ConvertOptions.h"
 #include "ConvertVector.h"
 #include "Drawing.h"
 #include "ImageIO.h"
-#include "ImageIOError.h"
-#include "IniFile.h"
-#include "ProgramSettings.h"
-#include "RenderDrawing.h"
+#include "ParamOptions.h"
+#include "ProgressLine.h"
 
 namespace tovrin::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
+using batchengine::BatchJob;
+using batchengine::BatchResult;
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+constexpr const char* kPrefix = "tovrindxf-convert: ";
+constexpr const char* kTryHelp = "Try 'tovrindxf-convert --help'.\n";
 
-const char* const kHelp = R"(Usage:
-  tovrindxf-convert [OPTIONS] INPUT -o OUTPUT
-  tovrindxf-convert [OPTIONS] INPUT... -d OUTDIR --format INDEX|EXT
-
-Renders DXF drawings (files ending in ".dxf", any case) to raster image files,
-or draws them into PDF and SVG files. Any other input is read as a raster
-picture and re-rendered through the same size settings (embedded as an image in
-PDF and SVG). The output format follows the output file's extension.
-
-Output:
-  -o, --output FILE     write the one INPUT to FILE (FILE.pdf and FILE.svg are
-                        vector files: see "PDF and SVG" below)
-  -d, --dir OUTDIR      write every INPUT into OUTDIR (created when missing); the
-                        output name is the input's name up to its first ".", then
-                        "_1", "_2", ... for later inputs with the same name, then
-                        the format's extension: a.dxf, a.tif, b.dxf give a.jpg,
-                        a_1.jpg, b.jpg
-  --format INDEX|EXT    output format for -d, by index or extension:
-                          0 jpg   JPEG Bitmap          6 bmp  OS/2 Bitmap
-                          1 tif   TIFF Bitmap          7 tga  Targa Bitmap
-                          2 gif   CompuServe Bitmap    8 pxm  Portable PixMap
-                          3 pcx   PaintBrush           9 ppm  Portable PixMap
-                          4 png   Portable Network    10 pgm  Portable GreyMap
-                                  Graphics            11 pbm  Portable Bitmap
-                          5 bmp   Windows Bitmap      12 pdf  Portable Document
-                                                              Format
-                                                      13 svg  Scalable Vector
-                                                              Graphics
-                        (default: the settings' batch format, 0)
-
-Rendering (defaults from --settings, else the program defaults):
-  --settings FILE       read the settings from an INI file in the program's
-                        settings format (sections "Options", "Batch", "Main")
-  --color-mode N        0 black-and-white, 1 colour (default 1)
-  --size-mode N         0 fit into --width x --height (the converter has no
-                          program window; default)
-                        1 use the width, 2 use the height,
-                        3 fit into width x height, 4 use width and height
-                          (may distort)
-  --width N             output width in pixels (default 800)
-  --height N            output height in pixels (default 600)
-  --extents N           drawing window: 0 from the file header, 1 from the
-                        entities (default), 2 the larger, 3 the smaller of both
-  --font NAME           typeface for TEXT entities (default "Arial")
-  --dpi X[,Y]           resolution written into the files (default 96,96)
-  --params FILE         image output parameters file (JPEG quality, TIFF
-                        compression, ...), as the batch window's "tovrindxf.par"
-
-PDF and SVG:
-  --page SIZE           the paper: A0, A1, A2, A3, A4, Letter, Legal, Tabloid
-                        (any case) or WIDTHxHEIGHTmm such as 420x297mm; the
-                        drawing is fitted to it along its tighter side, from
-                        the top-left corner. Without --page the page has the
-                        size of the raster picture the same options render
-                        (--size-mode, --width, --height), at the same scale.
-  --orientation portrait|landscape
-                        how the paper lies; by default a named size lies in
-                        landscape for a drawing wider than high, in portrait
-                        otherwise, and WIDTHxHEIGHTmm stays as given
-  --dpi X[,Y]           also sets the device pixel of PDF and SVG to 1/X inch:
-                        one-pixel lines, the hatch lines' spacing of 8 pixels
-                        and the page's size in pixels follow it (PDF pages
-                        measure whole points of 1/72 inch)
-Lines, hatches, circles and arcs stay vector graphics, and text stays text in
-PDF (glyphs of the same font, where the raster picture has them).
-
-Reporting:
-  --report              one JSON line per input on standard output: input,
-                        output, width, height (of the picture or the page, in
-                        pixels), window [minX, minY, maxX, maxY],
-                        scaleX, scaleY, skipped (entity types not read), ms,
-                        error (null on success)
-  -h, --help            this text
-
-A drawing is painted on a white background: lines, circles, arcs, texts,
-polylines, hatches and 3D faces, blocks once per INSERT. Pictures above 32767
-pixels a side or 268435456 pixels in all are refused.
-
-Exit status: 0 all files converted, 1 at least one file failed (the others are
-still converted; each failure is reported with its file name), 2 usage error.
-)";
-
-struct Options {
-    std::vector<std::string> inputs;
-    std::string output;
-    std::string outDir;
-    std::string format;
-    std::string settingsFile;
-    std::string paramsFile;
-    VectorPageOptions page;
-    bool report = false;
-    ProgramSettings settings;
-};
-
-class UsageError : public std::runtime_error {
+// Prints each file's outcome as it is delivered, in the order of the inputs: a
+// failure on standard error, the --report line on standard output, and the
+// progress line on a terminal.
+class ResultPrinter {
 public:
-    using std::runtime_error::runtime_error;
+    ResultPrinter(std::ostream& out, std::ostream& err, bool report, size_t total,
+                  const RunContext& context)
+        : out_(out), err_(err), report_(report), total_(total),
+          progress_(err, context.errIsTerminal && total > 1, context.terminalColumns) {
+        progress_.Show(0, total_, "");
+    }
+
+    void Progress(size_t done) {
+        done_ = done;
+        progress_.Show(done_, total_, last_);
+    }
+
+    void Print(const BatchResult& r) {
+        progress_.Clear();
+        if (!r.ok) {
+            failed_ = true;
+            err_ << kPrefix << r.error << "\n";
+        }
+        if (report_) out_ << ReportLine(r) << "\n" << std::flush;
+        ++delivered_;
+        last_ = fs::path(r.input).filename().string();
+        progress_.Show(std::max(done_, delivered_), total_, last_);
+    }
+
+    void Finish() { progress_.Clear(); }
+    bool failed() const { return failed_; }
+    size_t delivered() const { return delivered_; }
+
+private:
+    // The fields and their formatting are what scripts read: keep them. A failed
+    // file reports zeros for the picture, whatever step it failed at.
+    static std::string ReportLine(const BatchResult& result) {
+        const BatchResult none;
+        const BatchResult& r = result.ok ? result : none;
+        nlohmann::json j;
+        j["input"] = result.input;
+        j["output"] = result.output;
+        j["width"] = r.width;
+        j["height"] = r.height;
+        j["window"] = {r.window.WindowMinX, r.window.WindowMinY, r.window.WindowMaxX,
+                       r.window.WindowMaxY};
+        j["scaleX"] = r.scaleX;
+        j["scaleY"] = r.scaleY;
+        j["skipped"] = r.skipped;
+        j["ms"] = std::round(result.ms * 10) / 10;
+        j["error"] = result.ok ? nlohmann::json(nullptr) : nlohmann::json(result.error);
+        return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    bool report_;
+    size_t total_;
+    ProgressLine progress_;
+    size_t done_ = 0;
+    size_t delivered_ = 0;
+    std::string last_;
+    bool failed_ = false;
 };
 
-int32_t IntArg(const std::string& option, const std::string& value) {
-    auto n = ParseInt32(value);
-    if (!n) throw UsageError("the value of " + option + " is not an integer: '" + value + "'");
-    return *n;
+// The message of a failed file, naming it, as the batch engine words it.
+std::string ErrorText(const BatchJob& job) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return job.input + ": Out of memory.";
+    } catch (const dxf::LoadError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return job.input + ": " + e.what();
+    } catch (...) {
+        return job.input + ": unexpected error";
+    }
 }
 
-int32_t RangeArg(const std::string& option, const std::string& value, int lo, int hi) {
-    int32_t n = IntArg(option, value);
-    if (n < lo || n > hi)
-        throw UsageError("the value of " + option + " must be " + std::to_string(lo) + " to " + std::to_string(hi));
-    return n;
-}
-
-// Parses the command line; settings options are applied after --settings is read.
-Options ParseArgs(const std::vector<std::string>& args, bool& help) {
-    Options o;
-    std::vector<std::pair<std::string, std::string>> overrides;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
-            return args[++i];
-        };
-        if (a == "-h" || a == "--help") {
-            help = true;
-            return o;
-        } else if (a == "-o" || a == "--output") {
-            o.output = value();
-        } else if (a == "-d" || a == "--dir") {
-            o.outDir = value();
-        } else if (a == "--format") {
-            o.format = value();
-        } else if (a == "--settings") {
-            o.settingsFile = value();
-        } else if (a == "--params") {
-            o.paramsFile = value();
-        } else if (a == "--page") {
-            o.page.page = value();
-        } else if (a == "--orientation") {
-            o.page.orientation = value();
-        } else if (a == "--report") {
-            o.report = true;
-        } else if (a == "--color-mode" || a == "--size-mode" || a == "--width" || a == "--height" ||
-                   a == "--extents" || a == "--font" || a == "--dpi") {
-            overrides.emplace_back(a, value());
-        } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError("unknown option " + a);
-        } else {
-            o.inputs.push_back(a);
-        }
-    }
-    if (!o.settingsFile.empty()) {
-        if (!fs::is_regular_file(o.settingsFile))
-            throw UsageError("settings file " + o.settingsFile + " does not exist");
-        LoadSettings(o.settingsFile, o.settings);
-    }
-    ProgramSettings& s = o.settings;
-    for (const auto& [opt, v] : overrides) {
-        if (opt == "--color-mode") s.ColorMode = RangeArg(opt, v, 0, 1);
-        else if (opt == "--size-mode") s.SizeMode = RangeArg(opt, v, 0, 4);
-        else if (opt == "--width") s.TargetWidth = RangeArg(opt, v, 1, int(render::kMaxRenderSide));
-        else if (opt == "--height") s.TargetHeight = RangeArg(opt, v, 1, int(render::kMaxRenderSide));
-        else if (opt == "--extents") s.ExtentsMode = RangeArg(opt, v, 0, 3);
-        else if (opt == "--font") s.FontName = v;
-        else if (opt == "--dpi") {
-            const size_t comma = v.find(',');
-            s.DpiX = RangeArg(opt, v.substr(0, comma), 1, 65535);
-            s.DpiY = comma == std::string::npos ? s.DpiX : RangeArg(opt, v.substr(comma + 1), 1, 65535);
-        }
-    }
-    if (o.inputs.empty()) throw UsageError("no input file given");
-    if (o.output.empty() == o.outDir.empty()) throw UsageError("give either -o OUTPUT or -d OUTDIR");
-    if (!o.output.empty() && o.inputs.size() != 1) throw UsageError("-o takes exactly one input; use -d for several");
-    if (!o.output.empty() && !o.format.empty()) throw UsageError("--format goes with -d; -o takes the output's extension");
-    if (o.page.given()) {
-        if (!VectorOutputAvailable()) throw UsageError(kNoVectorOutput);
-        if (const std::string problem = CheckVectorPageOptions(o.page); !problem.empty()) throw UsageError(problem);
-    }
-    return o;
-}
-
-struct FileResult {
-    int width = 0;
-    int height = 0;
-    render::DrawingWindow window;
-    float scaleX = 0, scaleY = 0;
-    std::vector<std::string> skipped;
-};
-
-FileResult ConvertOne(const std::string& input, const std::string& output, ProgramSettings& settings,
-                      TImageIO& io, const VectorPageOptions& page) {
-    dxf::Drawing drawing;
-    dxf::LoadDrawing(drawing, input);
-    if (IsVectorOutput(output)) {
-        const VectorOutputResult v =
-            WriteVectorOutput(drawing, output, settings, page, fs::path(input).filename().string());
-        FileResult r;
+// PDF and SVG go through Qt's painter and writers, which are not to be used
+// from several threads: these files are drawn here, one after the other.
+BatchResult ConvertToVector(const BatchJob& job, size_t index, const ProgramSettings& base,
+                            const VectorPageOptions& page) {
+    const auto start = std::chrono::steady_clock::now();
+    BatchResult r;
+    r.index = index;
+    r.input = job.input;
+    r.output = job.output;
+    try {
+        dxf::Drawing drawing;
+        dxf::LoadDrawing(drawing, job.input);
+        r.skipped = drawing.SkippedCodes;
+        ProgramSettings settings = base;
+        const VectorOutputResult v = WriteVectorOutput(drawing, job.output, settings, page,
+                                                       fs::path(job.input).filename().string());
         r.width = v.width;
         r.height = v.height;
         r.window = v.window;
         r.scaleX = v.scaleX;
         r.scaleY = v.scaleY;
-        r.skipped = drawing.SkippedCodes;
-        return r;
+        r.ok = true;
+    } catch (...) {
+        r.error = ErrorText(job);
     }
-    render::RenderState state;
-    Bitmap bitmap;
-    // No program window: size mode 0 fits into the target size.
-    render::RenderDrawing(drawing, settings, state, bitmap, settings.TargetWidth, settings.TargetHeight);
-    io.AttachBitmap(&bitmap);
-    io.Params.DpiX = settings.DpiX;
-    io.Params.DpiY = settings.DpiY;
-    io.SaveToFile(output);
-    io.AttachBitmap(nullptr);
-    if (io.Aborting)
-        throw ImageIOError("Cannot write file " + output + ": no writer for the extension \"" +
-                           LowerExtension(output) + "\"");
-    FileResult r;
-    r.width = bitmap.width();
-    r.height = bitmap.height();
-    r.window = state.window;
-    r.scaleX = state.view.ScaleX;
-    r.scaleY = state.view.ScaleY;
-    r.skipped = drawing.SkippedCodes;
+    r.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return r;
+}
+
+bool Stopped(const RunContext& context) {
+    return context.stop && context.stop->load();
 }
 
 }  // namespace
 
-int convertMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int convertMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const RunContext& context) {
     TImageIO::InstallGifEncoder();
-    bool help = false;
-    Options o;
+    ConvertOptions o;
     try {
-        o = ParseArgs(args, help);
+        o = ParseConvertArgs(args, context.standardInput);
     } catch (const UsageError& e) {
-        err << "tovrindxf-convert: " << e.what() << "\nTry 'tovrindxf-convert --help'.\n";
+        err << kPrefix << e.what() << "\n" << kTryHelp;
         return kExitUsage;
     } catch (const std::exception& e) {
-        err << "tovrindxf-convert: " << e.what() << "\n";
+        err << kPrefix << e.what() << "\n";
         return kExitUsage;
     }
-    if (help) {
-        out << kHelp;
+    if (o.help) {
+        out << HelpText();
         return kExitOk;
     }
 
-    TImageIO io;
-    if (!o.paramsFile.empty()) {
-        try {
-            io.Params.LoadFromFile(o.paramsFile);
-        } catch (const std::exception& e) {
-            err << "tovrindxf-convert: " << e.what() << "\n";
-            return kExitUsage;
-        }
-    }
-
-    std::vector<std::string> outputs;
-    if (!o.output.empty()) {
-        outputs.push_back(o.output);
-    } else {
-        int index = o.settings.BatchFormatIndex;
-        if (!o.format.empty()) {
-            auto f = ParseFormat(o.format);
-            if (!f) {
-                err << "tovrindxf-convert: unknown format '" << o.format << "'\nTry 'tovrindxf-convert --help'.\n";
-                return kExitUsage;
-            }
-            index = *f;
-        }
-        if (index < 0 || index >= int(OutputFormats().size())) {
-            err << "tovrindxf-convert: the batch format index " << index << " names no format\n";
-            return kExitUsage;
-        }
-        std::vector<std::string> names;
-        for (const auto& in : o.inputs) names.push_back(fs::path(in).filename().string());
-        for (const auto& name : BatchOutputNames(names, OutputFormats()[size_t(index)].extension))
-            outputs.push_back((fs::path(o.outDir) / name).string());
-    }
-
-    const size_t vectorOutputs = size_t(std::count_if(outputs.begin(), outputs.end(), IsVectorOutput));
-    const char* usageProblem = nullptr;
-    if (vectorOutputs > 0 && !VectorOutputAvailable()) usageProblem = kNoVectorOutput;
-    else if (o.page.given() && vectorOutputs < outputs.size())
-        usageProblem = "--page and --orientation apply only to PDF and SVG output";
-    if (usageProblem) {
-        err << "tovrindxf-convert: " << usageProblem << "\nTry 'tovrindxf-convert --help'.\n";
+    batchengine::BatchSettings run;
+    try {
+        if (!o.paramsFile.empty()) run.params.LoadFromFile(o.paramsFile);
+    } catch (const std::exception& e) {
+        err << kPrefix << e.what() << "\n";
         return kExitUsage;
     }
+    try {
+        ApplyParams(o.params, run.params);
+    } catch (const ParamError& e) {
+        err << kPrefix << e.what() << "\n" << kTryHelp;
+        return kExitUsage;
+    }
+    int status = kExitOk;
+    if (!o.writeParams.empty()) {
+        try {
+            run.params.SaveToFile(o.writeParams);
+        } catch (const std::exception& e) {
+            err << kPrefix << e.what() << "\n";
+            status = kExitFailed;
+        }
+    }
+    if (o.inputs.empty()) return status;
+
+    const std::vector<BatchJob> jobs = o.output.empty()
+                                           ? FolderJobs(o.inputs, o.outDir, o.formatIndex)
+                                           : std::vector<BatchJob>{{o.inputs[0], o.output}};
     if (!o.outDir.empty()) {
         std::error_code ec;
         fs::create_directories(o.outDir, ec);
+        if (ec || !fs::is_directory(o.outDir)) {
+            err << kPrefix << "Cannot create folder " << o.outDir << ": "
+                << (ec ? ec.message() : std::generic_category().message(ENOTDIR)) << "\n";
+            return kExitFailed;
+        }
     }
-    if (vectorOutputs > 0) {
+    const bool vectorOutput =
+        o.outDir.empty() ? IsVectorOutput(o.output) : o.formatIndex >= kPdfFormat;
+    if (vectorOutput) {
         try {
             PrepareVectorOutput();
         } catch (const std::exception& e) {
-            err << "tovrindxf-convert: " << e.what() << "\n";
+            err << kPrefix << e.what() << "\n";
             return kExitFailed;
         }
     }
 
-    int status = kExitOk;
-    for (size_t i = 0; i < o.inputs.size(); ++i) {
-        // Each file starts from the same settings (size mode 0 stores the size it used).
-        ProgramSettings settings = o.settings;
-        const auto start = std::chrono::steady_clock::now();
-        FileResult r;
-        std::string error;
-        try {
-            r = ConvertOne(o.inputs[i], outputs[i], settings, io, o.page);
-        } catch (const std::bad_alloc&) {
-            error = o.inputs[i] + ": Out of memory.";
-        } catch (const dxf::LoadError& e) {
-            error = e.what();
-        } catch (const std::exception& e) {
-            error = o.inputs[i] + ": " + e.what();
+    ResultPrinter printer(out, err, o.report, jobs.size(), context);
+    if (vectorOutput) {
+        for (size_t i = 0; i < jobs.size() && !Stopped(context); ++i) {
+            printer.Print(ConvertToVector(jobs[i], i, o.settings, o.page));
+            printer.Progress(i + 1);
         }
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!error.empty()) {
-            status = kExitFailed;
-            err << "tovrindxf-convert: " << error << "\n";
-        }
-        if (o.report) {
-            nlohmann::json j;
-            j["input"] = o.inputs[i];
-            j["output"] = outputs[i];
-            j["width"] = r.width;
-            j["height"] = r.height;
-            j["window"] = {r.window.WindowMinX, r.window.WindowMinY, r.window.WindowMaxX, r.window.WindowMaxY};
-            j["scaleX"] = r.scaleX;
-            j["scaleY"] = r.scaleY;
-            j["skipped"] = r.skipped;
-            j["ms"] = std::round(ms * 10) / 10;
-            j["error"] = error.empty() ? nlohmann::json(nullptr) : nlohmann::json(error);
-            out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        }
+    } else {
+        run.settings = o.settings;
+        // The converter has no program window: size mode 0 fits into the target size.
+        run.viewWidth = o.settings.TargetWidth;
+        run.viewHeight = o.settings.TargetHeight;
+        batchengine::BatchCallbacks callbacks;
+        callbacks.onProgress = [&](size_t done, size_t) { printer.Progress(done); };
+        callbacks.onResult = [&](const BatchResult& r) { printer.Print(r); };
+        batchengine::BatchOptions options;
+        options.workers = o.jobs;
+        options.stop = context.stop;
+        batchengine::RunBatch(jobs, run, callbacks, options);
+    }
+    printer.Finish();
+    if (printer.failed()) status = kExitFailed;
+    if (printer.delivered() < jobs.size()) {
+        err << kPrefix << "stopped: " << jobs.size() - printer.delivered() << " of " << jobs.size()
+            << " files were not converted\n";
+        return kExitStopped;
     }
     return status;
 }

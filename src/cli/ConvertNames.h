@@ -1,30 +1,30 @@
 #pragma once
-// Output formats of the converter and the batch output names.
+// The converter's output formats: the batch engine's twelve raster formats by
+// their batch index, then PDF (12) and SVG (13), which the converter draws
+// through the vector surface itself.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "BatchJob.h"
+
 namespace tovrin::cli {
 
-struct OutputFormat {
-    const char* caption;
-    const char* extension;  // with its dot
-};
-
-// The output formats, by batch index: the twelve raster formats, then PDF (12)
-// and SVG (13).
-const std::vector<OutputFormat>& OutputFormats();
-inline constexpr int kRasterFormatCount = 12;
+inline constexpr int kPdfFormat = 12;
+inline constexpr int kSvgFormat = 13;
+inline constexpr int kOutputFormatCount = 14;
 
 // A format index "0".."13", or an extension with or without its dot ("png",
 // ".PNG", "pdf"), to the format index; nothing when it names no format.
-std::optional<int> ParseFormat(const std::string& text);
+std::optional<int> ParseOutputFormat(const std::string& text);
 
-// Output names for files converted into one folder: each file name up to its
-// first "." (empty when it has none), then "_k" when k earlier files share that
-// base (case-sensitive), then the extension. a.dxf, a.tif, b.dxf give a.jpg,
-// a_1.jpg, b.jpg.
-std::vector<std::string> BatchOutputNames(const std::vector<std::string>& fileNames, const std::string& extension);
+// The extension of format `index` (0..13), with its dot.
+std::string OutputExtension(int index);
+
+// One job per input, in order, writing into `folder` with the batch output
+// names (batchengine::BatchOutputNames) and the extension of format `index`.
+std::vector<batchengine::BatchJob> FolderJobs(const std::vector<std::string>& inputs,
+                                              const std::string& folder, int index);
 
 }  // namespace tovrin::cli

@@ -40,8 +40,12 @@ mode_t CurrentUmask() {
 
 void ByteSink::write(const void* data, size_t size) {
     if (failed_ || size == 0) return;
+    // Cleared first, so a stale errno from an earlier call is not taken for the
+    // reason of a sink that sets none.
+    errno = 0;
     if (!doWrite(data, size)) {
         failed_ = true;
+        errorNumber_ = errno;
         return;
     }
     position_ += size;
@@ -69,7 +73,11 @@ void ByteSink::putBE32(uint32_t v) {
 
 void ByteSink::patch(uint64_t offset, const void* data, size_t size) {
     if (failed_) return;
-    if (offset + size > position_ || !doPatch(offset, data, size)) failed_ = true;
+    errno = 0;
+    if (offset + size > position_ || !doPatch(offset, data, size)) {
+        failed_ = true;
+        errorNumber_ = errno;
+    }
 }
 
 void ByteSink::patchLE16(uint64_t offset, uint16_t v) {
@@ -114,13 +122,14 @@ SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target) {
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     const int fd = mkstemp(buf.data());
-    if (fd < 0) throw CannotCreateFile(target);
+    if (fd < 0) throw CannotCreateFile(target, errno);
     tempName_ = buf.data();
     f_ = fdopen(fd, "wb");
     if (!f_) {
+        const int error = errno;
         ::close(fd);
         std::remove(tempName_.c_str());
-        throw CannotCreateFile(target);
+        throw CannotCreateFile(target, error);
     }
     // Keep the permissions a newly created file would get.
     fchmod(fd, 0666 & ~CurrentUmask());
@@ -133,17 +142,23 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 void SafeFileWriter::commit() {
+    // The reason of the first step that failed: later ones often fail for it.
+    int error = sink_.failed() ? sink_.errorNumber() : 0;
     bool ok = !sink_.failed();
+    const auto step = [&](bool done) {
+        if (!done && ok) error = errno;
+        ok = ok && done;
+    };
     if (f_) {
-        ok = std::fflush(f_) == 0 && ok;
+        step(std::fflush(f_) == 0);
         // On disk before the rename, so a crash cannot leave an empty target.
-        ok = ::fsync(fileno(f_)) == 0 && ok;
-        ok = std::fclose(f_) == 0 && ok;
+        step(::fsync(fileno(f_)) == 0);
+        step(std::fclose(f_) == 0);
         f_ = nullptr;
     }
-    if (!ok) throw ImageIOError("Cannot write file " + target_ + " (disk full or write error)");
+    if (!ok) throw CannotWriteFile(target_, error);
     if (std::rename(tempName_.c_str(), target_.c_str()) != 0)
-        throw ImageIOError("Cannot create file " + target_ + ": " + std::strerror(errno));
+        throw CannotCreateFile(target_, errno);
     committed_ = true;
 }
 

@@ -31,6 +31,9 @@ public:
 
     bool failed() const { return failed_; }
     void setFailed() { failed_ = true; }
+    // The system's error number of the write that failed (errno), so the message
+    // can say why; 0 when it gave none (a memory sink, a refused patch).
+    int errorNumber() const { return errorNumber_; }
 
 protected:
     // Returns false on a short write.
@@ -40,6 +43,7 @@ protected:
 private:
     uint64_t position_ = 0;
     bool failed_ = false;
+    int errorNumber_ = 0;
 };
 
 class MemorySink : public ByteSink {
@@ -70,8 +74,8 @@ private:
 // untouched.
 class SafeFileWriter {
 public:
-    // Throws ImageIOError("Cannot create file %s") when the temporary file
-    // cannot be created.
+    // Throws ImageIOError("Cannot create file %s: <the system's reason>") when
+    // the temporary file cannot be created.
     explicit SafeFileWriter(const std::string& target);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
@@ -79,7 +83,9 @@ public:
 
     ByteSink& sink() { return sink_; }
     // Flushes, closes and renames over the target. Throws ImageIOError naming the
-    // target when anything was short or the rename fails (the target stays as it was).
+    // target and the system's reason when anything was short ("Cannot write file
+    // %s: ...") or the rename fails ("Cannot create file %s: ..."); the target
+    // stays as it was.
     void commit();
 
 private:

@@ -78,7 +78,7 @@ void TImageIO::SaveToFile(const std::string& name) {
     }
     if (file.sink().failed()) {
         Aborting = true;
-        throw ImageIOError("Cannot write file " + name + " (disk full or write error)");
+        throw CannotWriteFile(name, file.sink().errorNumber());
     }
     file.commit();
 }

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "Cli.h"
-#include "TempDir.h"
 #include "ConvertNames.h"
+#include "ConvertOptions.h"
+#include "ParamOptions.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace tovrin::cli;
@@ -78,26 +80,24 @@ RunResult Convert(std::vector<std::string> args) {
 
 }  // namespace
 
-TEST(ConvertNames, BatchOutputNames) {
-    EXPECT_EQ(BatchOutputNames({"a.dxf", "a.tif", "b.dxf", "plan.old.dxf", "a.png"}, ".jpg"),
-              (std::vector<std::string>{"a.jpg", "a_1.jpg", "b.jpg", "plan.jpg", "a_2.jpg"}));
-    EXPECT_EQ(BatchOutputNames({"a.dxf", "A.dxf"}, ".png"), (std::vector<std::string>{"a.png", "A.png"}));
-    EXPECT_EQ(BatchOutputNames({"README", "Makefile", ".hidden"}, ".jpg"),
-              (std::vector<std::string>{".jpg", "_1.jpg", "_2.jpg"}));
-}
-
+// The engine's twelve raster formats keep their batch indexes; PDF and SVG
+// follow as 12 and 13.
 TEST(ConvertNames, Formats) {
-    ASSERT_EQ(OutputFormats().size(), 14u);
-    EXPECT_EQ(kRasterFormatCount, 12);
-    EXPECT_STREQ(OutputFormats()[12].extension, ".pdf");
-    EXPECT_STREQ(OutputFormats()[13].extension, ".svg");
     struct Case {
         const char* text;
         int index;
     } cases[] = {{"0", 0},    {"4", 4},     {"11", 11},  {"png", 4},  {".PNG", 4}, {"bmp", 5},
                  {"gif", 2},  {"pbm", 11},  {"12", 12},  {"pdf", 12}, {"13", 13},  {".SVG", 13},
-                 {"14", -1},  {"-1", -1},   {"xyz", -1}, {"", -1}};
-    for (const auto& c : cases) EXPECT_EQ(ParseFormat(c.text).value_or(-1), c.index) << c.text;
+                 {"14", -1},  {"-1", -1},   {"xyz", -1}, {"", -1},    {".", -1},   {"pdfx", -1}};
+    for (const auto& c : cases) EXPECT_EQ(ParseOutputFormat(c.text).value_or(-1), c.index) << c.text;
+    EXPECT_EQ(OutputExtension(0), ".jpg");
+    EXPECT_EQ(OutputExtension(6), ".bmp");
+    EXPECT_EQ(OutputExtension(kPdfFormat), ".pdf");
+    EXPECT_EQ(OutputExtension(kSvgFormat), ".svg");
+    // Into a folder, PDF and SVG outputs are named like the raster ones.
+    EXPECT_EQ(FolderJobs({"x/a.dxf", "y/a.dxf"}, "out", kSvgFormat),
+              (std::vector<tovrin::batchengine::BatchJob>{{"x/a.dxf", "out/a.svg"},
+                                                          {"y/a.dxf", "out/a_1.svg"}}));
 }
 
 TEST(Convert, UsageErrorsExitWithTwo) {
@@ -115,6 +115,14 @@ TEST(Convert, UsageErrorsExitWithTwo) {
         {dir / "a.dxf", "-d", dir / "out", "--format", "xyz"},
         {dir / "a.dxf", "-o", dir / "x.png", "--settings", dir / "missing.INI"},
         {dir / "a.dxf", "-o", dir / "x.png", "--params", dir / "missing.par"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--jobs", "0"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--jobs", "65"},
+        {dir / "a.dxf", "-o", dir / "x.png", "-j", "many"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--report=yes"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--summary"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--param", "jpeg.quality"},
+        {dir / "a.dxf", "-o", dir / "x.png", "--files-from", dir / "missing.txt"},
+        {"-d", dir / "out", "--write-params", dir / "p.par"},
     };
     for (const auto& args : cases) {
         RunResult r = Convert(args);
@@ -124,13 +132,42 @@ TEST(Convert, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 
+// Every option the parser knows is in the option table; help must name each one,
+// and every --param name with its values, in lines that fit 80 columns.
 TEST(Convert, HelpDocumentsEveryOption) {
     RunResult r = Convert({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* opt : {"-o", "-d", "--format", "--settings", "--color-mode", "--size-mode", "--width",
-                            "--height", "--extents", "--font", "--dpi", "--params", "--report", "a_1.jpg",
-                            "--page", "--orientation", "12 pdf", "13 svg", "WIDTHxHEIGHTmm", "Tabloid"})
-        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+    const std::string& help = r.out;
+    for (const OptionSpec& o : OptionTable()) {
+        std::string entry = o.name;
+        if (o.value) entry += std::string(" ") + o.value;
+        EXPECT_NE(help.find(entry), std::string::npos) << entry;
+        if (o.shortName) {
+            EXPECT_NE(help.find(std::string(o.shortName) + ", " + o.name), std::string::npos)
+                << o.shortName;
+        }
+    }
+    for (const ParamSpec& p : ParamTable())
+        EXPECT_NE(help.find(std::string(p.name) + "=" + ParamValues(p)), std::string::npos) << p.name;
+    for (const char* text : {"a_1.jpg", "12 pdf", "13 svg", "WIDTHxHEIGHTmm", "Tabloid",
+                             "Exit status", "130", "tovrindxf.par"})
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    std::istringstream lines(help);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
+    // -h is the same text.
+    EXPECT_EQ(Convert({"-h"}).out, help);
+}
+
+// The other half of the table's promise: the parser has a handler for each entry.
+TEST(Convert, EveryOptionOfTheTableIsHandled) {
+    for (const OptionSpec& o : OptionTable()) {
+        std::vector<std::string> args = {o.name};
+        if (o.value) args.push_back("1");
+        const RunResult r = Convert(args);
+        EXPECT_EQ(r.err.find("has no handler"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << r.err;
+    }
 }
 
 TEST(Convert, RendersADrawingAndReports) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "ByteSink.h"
 #include "ImageIO.h"
@@ -98,4 +101,56 @@ TEST(ImageIO, EmptyPictureIsRefusedWithTheFileName) {
         EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(target));
+}
+
+// A failed write says which file and why, in the system's words, so a user can
+// tell a missing folder from a full disk.
+TEST(SafeFileWriter, FailuresNameTheFileAndTheSystemsReason) {
+    const fs::path dir = fs::temp_directory_path() / "tovrin_safefile_reasons";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.png");
+    { std::ofstream(dir / "plain") << "x"; }
+    struct Case {
+        const char* what;
+        fs::path target;
+        const char* expected;  // the message after the target's name
+    } cases[] = {
+        {"missing folder", dir / "missing/out.png", ": No such file or directory"},
+        {"a file where a folder should be", dir / "plain/out.png", ": Not a directory"},
+        {"the target is a folder (the rename fails)", dir / "folder.png", ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        try {
+            SafeFileWriter w(c.target.string());
+            w.sink().putString("data");
+            w.commit();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ImageIOError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + c.target.string() + c.expected)
+                << c.what;
+        }
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 2u) << "temporary files left behind";
+    fs::remove_all(dir);
+}
+
+TEST(FileSink, AShortWriteKeepsTheSystemsReason) {
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    FileSink sink(full);
+    // More than the stream's buffer, so the write reaches the device at once.
+    sink.write(std::vector<uint8_t>(1 << 20).data(), 1 << 20);
+    std::fclose(full);
+    EXPECT_TRUE(sink.failed());
+    EXPECT_EQ(sink.errorNumber(), ENOSPC);
+    EXPECT_STREQ(CannotWriteFile("plan.png", sink.errorNumber()).what(),
+                 "Cannot write file plan.png: No space left on device");
+
+    MemorySink memory;
+    memory.patchLE16(10, 1);  // past the end: refused, with no system reason
+    EXPECT_EQ(memory.errorNumber(), 0);
+    EXPECT_STREQ(CannotWriteFile("plan.png", 0).what(),
+                 "Cannot write file plan.png (disk full or write error)");
 }

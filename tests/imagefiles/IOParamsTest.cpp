@@ -303,7 +303,8 @@ TEST(IOParamsFile, OpenAndCreateFailuresNameTheFile) {
         p.SaveToFile("/nonexistent-folder/tovrindxf.par");
         FAIL();
     } catch (const ImageIOError& e) {
-        EXPECT_STREQ(e.what(), "Cannot create file /nonexistent-folder/tovrindxf.par");
+        EXPECT_STREQ(e.what(), "Cannot create file /nonexistent-folder/tovrindxf.par: "
+                               "No such file or directory");
     }
 }
 
