@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "AboutForm.h"
+#include "BatchForm.h"
 #include "AppInfo.h"
 #include "Application.h"
 #include "BackgroundWork.h"
@@ -91,6 +92,7 @@ void TDrawForm::CreateDialogs() {
     if (optionsForm_) return;
     optionsForm_ = new TOptionsForm(
         state_.settings, state_.render.view, [this] { return state_.drawing.DecimalSeparator; }, this);
+    batchForm_ = new TBatchForm(*this, this);
     aboutForm_ = new TAboutForm(this);
     formNotice_ = new TFormNotice(this);
     // The dialog blocks only this window, so the help it opens with F1 can be
@@ -240,21 +242,20 @@ void TDrawForm::CreateStatusBar() {
     progressBar_->setTextVisible(false);
     progressBar_->setFixedWidth(kProgressPanelWidth);
     bar->addWidget(progressBar_);
+    messagePanel_ = new QLabel(bar);
+    messagePanel_->setObjectName(QStringLiteral("MessagePanel"));
+    bar->addWidget(messagePanel_, 1);
     UpdateStatusBar();
 }
 
 // --- commands ---------------------------------------------------------------------
 
-void TDrawForm::NotAvailableYet(const QString& command) {
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8(app::kAppTitle).trimmed(),
-                    QStringLiteral("%1 is not available yet in this version. The converter "
-                                   "tovrindxf-convert saves and converts drawings meanwhile.")
-                        .arg(command),
-                    QMessageBox::Ok, this);
-    box.exec();
+void TDrawForm::BatchButtonClick() {
+    CreateDialogs();
+    batchForm_->show();
+    batchForm_->raise();
+    batchForm_->activateWindow();
 }
-
-void TDrawForm::BatchButtonClick() { NotAvailableYet(QStringLiteral("The batch window")); }
 
 void TDrawForm::Exit1Click() { close(); }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "AppState.h"
+#include "BatchHost.h"
 #include "ImageIO.h"
 
 class QAction;
@@ -28,11 +29,12 @@ class TImageView;
 class TOptionsForm;
 class TAboutForm;
 class TFormNotice;
+class TBatchForm;
 class TOpenImageDialog;
 class TSaveImageDialog;
 class TFileReceiver;
 
-class TDrawForm : public QMainWindow {
+class TDrawForm : public QMainWindow, public TBatchHost {
     Q_OBJECT
 public:
     // `settingsPath` is the settings file read now and written at exit;
@@ -43,17 +45,18 @@ public:
     // Creates the dialogs, in the program's order: Options, (Batch,) About, Notice.
     void CreateDialogs();
 
-    app::AppState& State() { return state_; }
+    app::AppState& State() override { return state_; }
     TImageView* ImageView1() const { return view_; }
     TOptionsForm* OptionsForm() const { return optionsForm_; }
     TAboutForm* AboutForm() const { return aboutForm_; }
     TFormNotice* FormNotice() const { return formNotice_; }
+    TBatchForm* BatchForm() const { return batchForm_; }
     TOpenImageDialog* OpenDialog1();
     TSaveImageDialog* SaveImageDialog1();
     TFileReceiver* FileReceiver1() const { return fileReceiver_; }
     // The image input/output component: its parameter set is what Save writes
     // with, and what opening a picture file fills; its bitmap is the view's.
-    TImageIO& ImageIO1() { return imageIO_; }
+    TImageIO& ImageIO1() override { return imageIO_; }
 
     // --- commands (tool buttons and menu items) -------------------------------------
     void Open1Click();
@@ -98,6 +101,16 @@ public:
     // The zoom filter items' captions, in filter-number order.
     static const char* const kZoomFilterCaptions[7];
 
+    // --- what the batch window asks of the main window ---------------------------------
+    void OpenInMainWindow(const QString& fileName) override;
+    void ShowOptions() override;
+    void SaveSettingsFile() override;
+    QSize ViewSize() const override;
+    void BatchProgress(int done, int total) override;
+    void BatchFinished(const QString& summary, const QString& lastConverted) override;
+    // The status bar's message panel (a batch run's summary).
+    QString StatusMessage() const;
+
 signals:
     // The window has closed: settings saved, drawing released.
     void Closed();
@@ -118,7 +131,6 @@ private:
     // Runs a load or render off the user-interface thread (see RunInBackground).
     void Background(const std::function<void()>& work);
     void ShowSkippedCodes();
-    void NotAvailableYet(const QString& command);
     void CreateFileReceiver();
 
     app::AppState state_;
@@ -135,6 +147,7 @@ private:
     QMenu* zoomFilterMenu_ = nullptr;
     QAction* filterActions_[7] = {};
     QLabel* panels_[3] = {};
+    QLabel* messagePanel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPointer<TOpenImageDialog> openDialog_;
     QPointer<TSaveImageDialog> saveDialog_;
@@ -159,6 +172,7 @@ private:
     TOptionsForm* optionsForm_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
     TFormNotice* formNotice_ = nullptr;
+    TBatchForm* batchForm_ = nullptr;
 };
 
 }  // namespace tovrin
