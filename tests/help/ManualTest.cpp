@@ -29,9 +29,7 @@ constexpr char kPendingNote[] =
 
 // The sections that describe what is not built yet, as page#id. When a feature
 // lands, its note is removed from the manual and its entry from this list.
-const QStringList kPendingSections = {
-    QStringLiteral("batch.html#batch"),
-};
+const QStringList kPendingSections = {};
 
 // The colour manual.css gives h1, to see that the browser applied the sheet.
 const QColor kHeadingColour(0x1d, 0x4f, 0x7c);

@@ -43,6 +43,9 @@ TImageView* MakeView(const char* name, QWidget* parent) {
     view->setMinimumSize(220, 160);
     view->setFrameShape(QFrame::StyledPanel);
     view->SetCenter(true);
+    // Fitted, a large drawing is shown much reduced; smoothing keeps its thin
+    // lines whole instead of breaking them into dots.
+    view->SetZoomFilter(rfTriangle);
     view->Bitmap() = Bitmap();
     view->Update();
     return view;
